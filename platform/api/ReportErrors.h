@@ -1,0 +1,17 @@
+#pragma once
+
+// Error numbers the report runtime raises. docs/report-format.md explains each.
+namespace qr::runtime::errors {
+
+inline constexpr long FormulaError = 20515;
+inline constexpr long ReportLoadFailed = 20525;
+inline constexpr long DatabaseError = 20534;
+inline constexpr long LogOnRefused = 20535;
+inline constexpr long Cancelled = 20545;
+inline constexpr long OutputNotWritable = 20550;
+inline constexpr long NotAvailable = 20551;
+inline constexpr long SourceUnreachable = 20599;
+// An unexpected failure inside the program or the runtime.
+inline constexpr long Internal = 20600;
+
+} // namespace qr::runtime::errors

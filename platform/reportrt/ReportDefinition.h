@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+// A report definition as its file holds it (docs/report-format.md).
+namespace qr::reportrt {
+
+inline constexpr int CurrentFormatVersion = 1;
+
+// A field of a report table, written "Table.Column".
+struct FieldRef {
+    QString table;
+    QString column;
+
+    QString qualifiedName() const { return table + '.' + column; }
+    bool operator==(const FieldRef&) const = default;
+};
+
+struct Summary {
+    QString title, subject, author, comments, templateName;
+};
+
+struct TableDef {
+    QString name;     // the name the report uses for the table
+    QString location; // the table in its database
+    QString subLocation;
+    QString dllName; // "sqlite" or "odbc"
+    QString descriptiveName;
+    QString logOnServerName;
+    QString logOnDatabaseName;
+    QString logOnUserId;
+    QString sessionUserId;
+    QString connectBufferString;
+    int databaseType = 0;
+};
+
+struct LinkDef {
+    enum class Join { Inner, LeftOuter };
+    FieldRef from;
+    FieldRef to;
+    Join join = Join::Inner;
+};
+
+struct SortDef {
+    FieldRef field;
+    bool descending = false;
+};
+
+struct GroupDef {
+    FieldRef field;
+    bool descending = false;
+    bool keepTogether = false;
+    bool newPageAfter = false;
+};
+
+// Lengths are in points (1/72 inch).
+struct PageSetup {
+    QString paper = QStringLiteral("A4");
+    bool landscape = false;
+    double marginTop = 36, marginBottom = 36, marginLeft = 36, marginRight = 36;
+};
+
+struct FontDef {
+    QString family = QStringLiteral("DejaVu Sans");
+    double size = 10;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct SubreportLink {
+    FieldRef mainField;      // in the containing report
+    FieldRef subreportField; // in the subreport
+};
+
+struct ObjectDef {
+    enum class Type { Text, DatabaseField, SpecialField, Summary, Line, Box, Subreport };
+
+    Type type = Type::Text;
+    QString name;
+    double x = 0, y = 0, width = 0, height = 0;
+    FontDef font;
+    QString align = QStringLiteral("left"); // left, center, right
+    QString text;                           // Text
+    FieldRef field;                         // DatabaseField, Summary
+    QString heading;                        // DatabaseField: the column heading of grid exports
+    QString format;                         // DatabaseField, Summary, SpecialField: number or date format
+    QString special;  // SpecialField: pageNumber, totalPages, pageNofM, printDate, printTime, recordNumber
+    QString function; // Summary: sum, count, average, minimum, maximum
+    double lineWidth = 1;       // Line, Box
+    QString subreportName;      // Subreport
+    QList<SubreportLink> links; // Subreport
+};
+
+struct SectionDef {
+    enum class Kind { ReportHeader, PageHeader, GroupHeader, Details, GroupFooter, ReportFooter, PageFooter };
+
+    Kind kind = Kind::Details;
+    int group = 0; // GroupHeader, GroupFooter: the group's number, from 1
+    double height = 0;
+    bool keepTogether = false;
+    bool newPageAfter = false;
+    bool suppress = false;
+    QList<ObjectDef> objects;
+};
+
+// The records of an earlier run, kept in the file.
+struct SavedData {
+    QDateTime savedAt;
+    QList<FieldRef> columns;
+    QList<QMetaType::Type> types;
+    QList<QList<QVariant>> rows;
+};
+
+struct SubreportDef;
+
+struct ReportDefinition {
+    int formatVersion = CurrentFormatVersion;
+    Summary summary;
+    QList<TableDef> tables;
+    QList<LinkDef> links;
+    QString selectionFormula;
+    QList<SortDef> sorts;
+    QList<GroupDef> groups;
+    PageSetup page;
+    QList<SectionDef> sections;
+    std::vector<SubreportDef> subreports;
+    std::optional<SavedData> savedData;
+};
+
+struct SubreportDef {
+    QString name;
+    ReportDefinition definition;
+};
+
+} // namespace qr::reportrt

@@ -1,0 +1,174 @@
+#include "reportrt/ReportDocument.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "reportrt/AtomicFile.h"
+#include "reportrt/DelimitedExporter.h"
+#include "reportrt/RuntimeSource.h"
+#include "reportrt/SavedRecordCursor.h"
+#include "reportrt/SqlRecordCursor.h"
+
+namespace qr::reportrt {
+
+namespace {
+
+[[noreturn]] void raise(long number, const QString& description) {
+    throw Error(number, RuntimeSource, description.toStdString());
+}
+
+class SectionObject : public runtime::ReportObject {
+  public:
+    explicit SectionObject(const ObjectDef& object) : object_(object) {}
+
+    int kind() override {
+        using Type = ObjectDef::Type;
+        using Kind = runtime::ReportObjectKind;
+        switch (object_.type) {
+        case Type::Text:
+            return static_cast<int>(Kind::Text);
+        case Type::Line:
+            return static_cast<int>(Kind::Line);
+        case Type::Box:
+            return static_cast<int>(Kind::Box);
+        case Type::Subreport:
+            return static_cast<int>(Kind::Subreport);
+        case Type::DatabaseField:
+        case Type::SpecialField:
+        case Type::Summary:
+            break;
+        }
+        return static_cast<int>(Kind::Field);
+    }
+
+    std::string subreportName() override { return object_.subreportName.toStdString(); }
+
+  private:
+    const ObjectDef& object_;
+};
+
+class ReportSection : public runtime::Section {
+  public:
+    explicit ReportSection(const SectionDef& section) {
+        for (const ObjectDef& object : section.objects)
+            objects_.add(std::make_unique<SectionObject>(object));
+    }
+
+    runtime::ReportObjects& reportObjects() override { return objects_; }
+
+  private:
+    OwningCollection<runtime::ReportObject> objects_;
+};
+
+const DelimitedFormat* delimitedFormat(int formatType) {
+    switch (formatType) {
+    case 5:
+        return &CsvFormat;
+    case 6:
+        return &TabFormat;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+ReportDocument::ReportDocument(std::shared_ptr<const ReportDefinition> root,
+                               const ReportDefinition& definition, QString reportFolder)
+    : root_(std::move(root)), definition_(definition), reportFolder_(std::move(reportFolder)),
+      selectionFormula_(definition.selectionFormula) {
+    for (const TableDef& table : definition_.tables)
+        tables_.add(std::make_unique<ReportTable>(table, reportFolder_));
+    for (const SectionDef& section : definition_.sections)
+        sections_.add(std::make_unique<ReportSection>(section));
+}
+
+std::shared_ptr<runtime::Report> ReportDocument::openSubreport(const std::string& name) {
+    const QString wanted = QString::fromStdString(name);
+    for (const SubreportDef& subreport : definition_.subreports)
+        if (subreport.name == wanted)
+            return std::make_shared<ReportDocument>(root_, subreport.definition, reportFolder_);
+    raise(runtime::errors::ReportLoadFailed,
+          QStringLiteral("the report has no subreport named \"%1\"").arg(wanted));
+}
+
+void ReportDocument::setRecordSelectionFormula(const std::string& formula) {
+    selectionFormula_ = QString::fromStdString(formula);
+}
+
+void ReportDocument::printerSetup(long) {
+    raise(runtime::errors::NotAvailable, QStringLiteral("printer setup is not available in this build"));
+}
+
+void ReportDocument::printOut(std::optional<bool>, std::optional<int>, std::optional<bool>,
+                              std::optional<int>, std::optional<int>) {
+    raise(runtime::errors::NotAvailable, QStringLiteral("printing is not available in this build"));
+}
+
+QList<const ObjectDef*> ReportDocument::recordFieldObjects() const {
+    QList<const ObjectDef*> objects;
+    QList<FieldRef> seen;
+    for (const SectionDef& section : definition_.sections) {
+        if (section.kind != SectionDef::Kind::Details)
+            continue;
+        for (const ObjectDef& object : section.objects)
+            if (object.type == ObjectDef::Type::DatabaseField && !seen.contains(object.field)) {
+                seen.append(object.field);
+                objects.append(&object);
+            }
+    }
+    return objects;
+}
+
+QList<FieldRef> ReportDocument::recordFields() const {
+    QList<FieldRef> fields;
+    for (const ObjectDef* object : recordFieldObjects())
+        fields.append(object->field);
+    return fields;
+}
+
+QStringList ReportDocument::recordHeadings() const {
+    QStringList headings;
+    for (const ObjectDef* object : recordFieldObjects())
+        headings.append(object->heading);
+    return headings;
+}
+
+std::unique_ptr<RecordCursor> ReportDocument::openRecords() {
+    if (hasSavedData())
+        return std::make_unique<SavedRecordCursor>(*definition_.savedData, recordFields());
+    if (!selectionFormula_.trimmed().isEmpty())
+        raise(runtime::errors::FormulaError,
+              QStringLiteral("record selection formulas are not available in this build"));
+    if (definition_.tables.isEmpty())
+        raise(runtime::errors::DatabaseError, QStringLiteral("the report has no tables"));
+    auto& first = static_cast<ReportTable&>(tables_.item(1));
+    std::unique_ptr<DataConnection> connection = first.connect();
+    for (const TableDef& table : definition_.tables)
+        if (table.dllName != definition_.tables.first().dllName ||
+            table.logOnServerName != definition_.tables.first().logOnServerName)
+            raise(runtime::errors::DatabaseError,
+                  QStringLiteral(
+                      "table %1 lies in another data source than table %2; one report reads one source")
+                      .arg(table.name, definition_.tables.first().name));
+    return std::make_unique<SqlRecordCursor>(std::move(connection), definition_, recordFields());
+}
+
+void ReportDocument::exportReport(std::optional<bool> promptUser) {
+    if (!promptUser || *promptUser)
+        raise(runtime::errors::NotAvailable,
+              QStringLiteral("the export dialog is not available in this build"));
+    if (exportOptions_.destinationType() != 1)
+        raise(runtime::errors::NotAvailable, QStringLiteral("export destination type %1 is not available")
+                                                 .arg(exportOptions_.destinationType()));
+    const DelimitedFormat* format = delimitedFormat(exportOptions_.formatType());
+    if (!format)
+        raise(runtime::errors::NotAvailable, QStringLiteral("export format %1 is not available in this build")
+                                                 .arg(exportOptions_.formatType()));
+    // Records first: a source that fails leaves no file behind.
+    const std::unique_ptr<RecordCursor> records = openRecords();
+    const QStringList headings = recordHeadings();
+    writeFileAtomically(QString::fromStdString(exportOptions_.diskFileName()),
+                        [&](QIODevice& out) { writeDelimited(*records, headings, *format, out); });
+}
+
+} // namespace qr::reportrt

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "api/ReportRuntime.h"
+#include "reportrt/OwningCollection.h"
+#include "reportrt/RecordCursor.h"
+#include "reportrt/ReportDefinition.h"
+#include "reportrt/ReportTable.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace qr::reportrt {
+
+class ReportExportOptions : public runtime::ExportOptions {
+  public:
+    void setDestinationType(int destinationType) override { destinationType_ = destinationType; }
+    void setFormatType(int formatType) override { formatType_ = formatType; }
+    void setDiskFileName(const std::string& fileName) override { diskFileName_ = fileName; }
+    void setXlsColumnHeadings(bool on) override { xlsColumnHeadings_ = on; }
+    void setXmlInlineSchema(bool on) override { xmlInlineSchema_ = on; }
+
+    int destinationType() const { return destinationType_; }
+    int formatType() const { return formatType_; }
+    const std::string& diskFileName() const { return diskFileName_; }
+    bool xlsColumnHeadings() const { return xlsColumnHeadings_; }
+    bool xmlInlineSchema() const { return xmlInlineSchema_; }
+
+  private:
+    int destinationType_ = 0;
+    int formatType_ = 0;
+    std::string diskFileName_;
+    bool xlsColumnHeadings_ = false;
+    bool xmlInlineSchema_ = false;
+};
+
+// A report opened from its file: its definition, the logon of its tables and its export settings.
+class ReportDocument : public runtime::Report, private runtime::Database {
+  public:
+    // `root` keeps the whole file's definition alive for subreports; `definition` lies inside it.
+    ReportDocument(std::shared_ptr<const ReportDefinition> root, const ReportDefinition& definition,
+                   QString reportFolder);
+
+    void setParameterPrompting(bool enabled) override { prompting_ = enabled; }
+    bool hasSavedData() override { return definition_.savedData.has_value() && !savedDataDiscarded_; }
+    void discardSavedData() override { savedDataDiscarded_ = true; }
+
+    runtime::Database& database() override { return *this; }
+    runtime::Sections& sections() override { return sections_; }
+    std::shared_ptr<runtime::Report> openSubreport(const std::string& name) override;
+
+    std::string recordSelectionFormula() override { return selectionFormula_.toStdString(); }
+    void setRecordSelectionFormula(const std::string& formula) override;
+
+    std::string title() override { return definition_.summary.title.toStdString(); }
+    std::string subject() override { return definition_.summary.subject.toStdString(); }
+    std::string author() override { return definition_.summary.author.toStdString(); }
+    std::string comments() override { return definition_.summary.comments.toStdString(); }
+    std::string templateName() override { return definition_.summary.templateName.toStdString(); }
+
+    void printerSetup(long parentWindow) override;
+    void printOut(std::optional<bool> promptUser, std::optional<int> copies, std::optional<bool> collated,
+                  std::optional<int> startPage, std::optional<int> stopPage) override;
+
+    runtime::ExportOptions& exportOptions() override { return exportOptions_; }
+    void exportReport(std::optional<bool> promptUser) override;
+
+    // The fields a record of this report carries, in column order, and their headings.
+    QList<FieldRef> recordFields() const;
+    QStringList recordHeadings() const;
+    // The records of this run: the saved ones while they are kept, else fresh from the database.
+    std::unique_ptr<RecordCursor> openRecords();
+
+  private:
+    runtime::Tables& tables() override { return tables_; }
+    // The database field objects of the details sections, one per field.
+    QList<const ObjectDef*> recordFieldObjects() const;
+
+    std::shared_ptr<const ReportDefinition> root_;
+    const ReportDefinition& definition_;
+    QString reportFolder_;
+    OwningCollection<runtime::Table, ReportTable> tables_;
+    OwningCollection<runtime::Section> sections_;
+    ReportExportOptions exportOptions_;
+    QString selectionFormula_;
+    bool prompting_ = true;
+    bool savedDataDiscarded_ = false;
+};
+
+} // namespace qr::reportrt

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "reportrt/ReportDefinition.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace qr::reportrt {
+
+// Reads a report definition from the text of a report file. Throws qr::Error 20525 naming the
+// file, the line and what is wrong.
+ReportDefinition readReportDefinition(const QByteArray& text, const QString& fileName);
+
+// Reads the report file at path (same errors, also for a missing or unreadable file).
+ReportDefinition readReportFile(const QString& path);
+
+} // namespace qr::reportrt

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "api/ReportRuntime.h"
+#include "reportrt/DataConnection.h"
+
+namespace qr::reportrt {
+
+class ReportTable : public runtime::Table {
+  public:
+    ReportTable(const TableDef& table, QString reportFolder);
+
+    std::string descriptiveName() override { return logon_.table.descriptiveName.toStdString(); }
+    std::string dllName() override { return logon_.table.dllName.toStdString(); }
+    std::string location() override { return logon_.table.location.toStdString(); }
+    std::string logOnDatabaseName() override;
+    std::string logOnServerName() override;
+    std::string logOnUserId() override;
+    std::string name() override { return logon_.table.name.toStdString(); }
+    std::string sessionUserId() override;
+    std::string connectBufferString() override { return logon_.table.connectBufferString.toStdString(); }
+    int databaseType() override { return logon_.table.databaseType; }
+    std::string subLocation() override { return logon_.table.subLocation.toStdString(); }
+
+    void setSessionInfo(const std::string& user, const std::string& password) override;
+    void setLogOnInfo(const std::string& server, const std::string& database, const std::string& user,
+                      const std::string& password) override;
+    bool testConnectivity() override;
+
+    const TableLogon& logon() const { return logon_; }
+    std::unique_ptr<DataConnection> connect() const { return DataConnection::open(logon_, reportFolder_); }
+
+  private:
+    TableLogon logon_;
+    QString reportFolder_;
+};
+
+} // namespace qr::reportrt

@@ -1,0 +1,128 @@
+#include "reportrt/SqlRecordCursor.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "reportrt/RuntimeSource.h"
+
+#include <QSqlError>
+
+namespace qr::reportrt {
+
+namespace {
+
+[[noreturn]] void raiseDatabaseError(const QString& description) {
+    throw Error(runtime::errors::DatabaseError, RuntimeSource, description.toStdString());
+}
+
+class QueryWriter {
+  public:
+    QueryWriter(const ReportDefinition& report, const QSqlDriver& driver)
+        : report_(report), driver_(driver) {}
+
+    QString identifier(const QString& name) const {
+        return driver_.escapeIdentifier(name, QSqlDriver::FieldName);
+    }
+
+    QString column(const FieldRef& field) const {
+        tableNamed(field.table);
+        return identifier(field.table) + '.' + identifier(field.column);
+    }
+
+    const TableDef& tableNamed(const QString& name) const {
+        for (const TableDef& table : report_.tables)
+            if (table.name == name)
+                return table;
+        raiseDatabaseError(QStringLiteral("the report has no table named \"%1\"").arg(name));
+    }
+
+    QString tableReference(const TableDef& table) const {
+        return driver_.escapeIdentifier(table.location, QSqlDriver::TableName) + QStringLiteral(" AS ") +
+               identifier(table.name);
+    }
+
+    // FROM the first table, then each table reached through a link from those already joined;
+    // tables no link reaches are cross-joined.
+    QString fromClause() const {
+        QStringList joined{report_.tables.first().name};
+        QString from = QStringLiteral(" FROM ") + tableReference(report_.tables.first());
+        for (bool progress = true; progress;) {
+            progress = false;
+            for (const LinkDef& link : report_.links) {
+                const bool fromJoined = joined.contains(link.from.table);
+                const bool toJoined = joined.contains(link.to.table);
+                if (fromJoined == toJoined)
+                    continue;
+                const QString next = fromJoined ? link.to.table : link.from.table;
+                const bool outer = link.join == LinkDef::Join::LeftOuter && fromJoined;
+                from += (outer ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ")) +
+                        tableReference(tableNamed(next)) + QStringLiteral(" ON ") +
+                        linkCondition(next, joined);
+                joined.append(next);
+                progress = true;
+            }
+        }
+        for (const TableDef& table : report_.tables)
+            if (!joined.contains(table.name)) {
+                from += QStringLiteral(" CROSS JOIN ") + tableReference(table);
+                joined.append(table.name);
+            }
+        return from;
+    }
+
+  private:
+    // Every link between the newly joined table and the tables already joined.
+    QString linkCondition(const QString& next, const QStringList& joined) const {
+        QStringList conditions;
+        for (const LinkDef& link : report_.links)
+            if ((link.from.table == next && joined.contains(link.to.table)) ||
+                (link.to.table == next && joined.contains(link.from.table)))
+                conditions.append(column(link.from) + QStringLiteral(" = ") + column(link.to));
+        return conditions.join(QStringLiteral(" AND "));
+    }
+
+    const ReportDefinition& report_;
+    const QSqlDriver& driver_;
+};
+
+} // namespace
+
+QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& fields,
+                         const QSqlDriver& driver) {
+    if (report.tables.isEmpty())
+        raiseDatabaseError(QStringLiteral("the report has no tables"));
+    const QueryWriter writer(report, driver);
+    QStringList columns;
+    for (const FieldRef& field : fields)
+        columns.append(writer.column(field));
+    QString sql = QStringLiteral("SELECT ") + (columns.isEmpty() ? QStringLiteral("1") : columns.join(", ")) +
+                  writer.fromClause();
+    QStringList order;
+    for (const GroupDef& group : report.groups)
+        order.append(writer.column(group.field) + (group.descending ? " DESC" : " ASC"));
+    for (const SortDef& sort : report.sorts)
+        order.append(writer.column(sort.field) + (sort.descending ? " DESC" : " ASC"));
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(", ");
+    return sql;
+}
+
+SqlRecordCursor::SqlRecordCursor(std::unique_ptr<DataConnection> connection, const ReportDefinition& report,
+                                 QList<FieldRef> fields)
+    : connection_(std::move(connection)), fields_(std::move(fields)), query_(connection_->database()) {
+    query_.setForwardOnly(true);
+    const QString sql = buildRecordQuery(report, fields_, *connection_->database().driver());
+    if (!query_.exec(sql))
+        raiseDatabaseError(
+            QStringLiteral("the database refused the report's query: %1").arg(query_.lastError().text()));
+}
+
+bool SqlRecordCursor::next() {
+    if (query_.next())
+        return true;
+    if (query_.lastError().isValid())
+        raiseDatabaseError(
+            QStringLiteral("reading the report's records failed: %1").arg(query_.lastError().text()));
+    return false;
+}
+
+} // namespace qr::reportrt

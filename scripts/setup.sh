@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what building, testing and benchmarking Quillrun need on Debian 12.
+# Idempotent: asks apt only for packages that are missing.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake g++ make pkg-config
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+    # tests
+    googletest libgtest-dev libgmock-dev
+    sqlite3
+    # benchmarks
+    libbenchmark-dev time
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]})); then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "setup: these packages are missing and installing them needs root: ${missing[*]}" >&2
+        exit 77
+    fi
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

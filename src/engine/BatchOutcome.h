@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace qr {
+
+// How a batch run ended when no runtime failure stopped it. `value` is the offending job value.
+struct BatchOutcome {
+    enum class Kind {
+        Delivered,
+        BlankReportName,
+        LogonFailed,
+        UnknownDestination,
+        UnknownFileType,
+        UnknownMailSystem,
+        BlankFileName,
+        MailFailed,
+    };
+
+    Kind kind = Kind::Delivered;
+    std::string value;
+
+    bool delivered() const { return kind == Kind::Delivered; }
+};
+
+} // namespace qr

@@ -1,0 +1,88 @@
+#include "engine/clsCrystalReports.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "api/ReportRuntime.h"
+#include "engine/ExportFormats.h"
+#include "engine/TableLogon.h"
+#include "util/Text.h"
+
+namespace qr {
+
+using Outcome = BatchOutcome::Kind;
+
+clsCrystalReports::clsCrystalReports(std::unique_ptr<runtime::Application> application, ConnectionTrace trace)
+    : application_(std::move(application)), trace_(trace) {}
+
+clsCrystalReports::~clsCrystalReports() = default;
+
+void clsCrystalReports::DatabaseConnectionType(std::string_view keyword) {
+    securityType_ = securityTypeFromKeyword(keyword);
+}
+
+BatchOutcome clsCrystalReports::RunReport() {
+    if (trimSpaces(ReportName).empty())
+        return {Outcome::BlankReportName, ReportName};
+
+    report_ = application_->openReport(ReportName);
+    report_->setParameterPrompting(false);
+    report_->discardSavedData();
+
+    if (!LogOnReportTables(*report_))
+        return {Outcome::LogonFailed, ReportName};
+
+    runtime::Sections& sections = report_->sections();
+    for (int s = 1, sectionCount = sections.count(); s <= sectionCount; ++s) {
+        runtime::ReportObjects& objects = sections.item(s).reportObjects();
+        for (int o = 1, objectCount = objects.count(); o <= objectCount; ++o) {
+            runtime::ReportObject& object = objects.item(o);
+            if (object.kind() != static_cast<int>(runtime::ReportObjectKind::Subreport))
+                continue;
+            subreport_ = report_->openSubreport(object.subreportName());
+            if (!LogOnReportTables(*subreport_))
+                return {Outcome::LogonFailed, object.subreportName()};
+        }
+    }
+
+    const std::string destination = toUpperAscii(Destination);
+    if (destination == "EXPORT")
+        return ExportReport();
+    if (destination == "PRINTER") {
+        report_->printOut(false);
+        return {};
+    }
+    if (destination == "EMAIL")
+        return MailReport();
+    return {Outcome::UnknownDestination, Destination};
+}
+
+bool clsCrystalReports::LogOnReportTables(runtime::Report& report) {
+    return qr::LogOnReportTables(*application_, report,
+                                 LogonCredentials{securityType_, UserID, Password, DatabasePassword}, trace_);
+}
+
+BatchOutcome clsCrystalReports::ExportReport() {
+    const auto format = findExportFormat(FileType);
+    if (!format)
+        return {Outcome::UnknownFileType, FileType};
+
+    using Extra = ExportFormat::ExtraOption;
+    runtime::ExportOptions& options = report_->exportOptions();
+    options.setDestinationType(DiskFileDestination);
+    if (format->extraOption == Extra::XlsColumnHeadingsFirst)
+        options.setXlsColumnHeadings(true);
+    options.setFormatType(format->formatCode);
+    if (format->extraOption == Extra::XmlInlineSchemaAfter)
+        options.setXmlInlineSchema(true);
+    options.setDiskFileName(FileName);
+    report_->exportReport(false);
+    return {};
+}
+
+BatchOutcome clsCrystalReports::MailReport() {
+    if (BatchOutcome exported = ExportReport(); !exported.delivered())
+        return exported;
+    throw Error(runtime::errors::NotAvailable, "Quillrun", "mail delivery is not available in this build");
+}
+
+} // namespace qr

@@ -1,0 +1,75 @@
+#include "startup/ExitStatus.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "startup/CommandLine.h"
+#include "util/Text.h"
+
+namespace qr {
+
+namespace {
+std::string quoted(const std::string& value) {
+    return "\"" + printableText(value) + "\"";
+}
+} // namespace
+
+Ending endingFor(const BatchOutcome& outcome) {
+    using Kind = BatchOutcome::Kind;
+    const std::string value = quoted(outcome.value);
+    switch (outcome.kind) {
+    case Kind::Delivered:
+        return {};
+    case Kind::BlankReportName:
+        return {exitstatus::Usage, "no report name given (-rn): " + value};
+    case Kind::LogonFailed:
+        return {exitstatus::NoPermission, "database logon failed for " + value};
+    case Kind::UnknownDestination:
+        return {exitstatus::Usage, "unknown destination " + value + " (use EXPORT, PRINTER or EMAIL)"};
+    case Kind::UnknownFileType:
+        return {exitstatus::Usage, "unknown export file type " + value +
+                                       " (use PDF, XLS, XLSDATAONLY, WORD, CSV, TEXT, RTF, HTML, XML, REC, "
+                                       "CRYSTAL or TAB)"};
+    case Kind::UnknownMailSystem:
+        return {exitstatus::Usage, "unknown mail system " + value + " (use MAPI, EXCHANGE or SMTP)"};
+    case Kind::BlankFileName:
+        return {exitstatus::Usage, "no export file name given (-fn): " + value};
+    case Kind::MailFailed:
+        return {exitstatus::TemporaryFailure, "mail not accepted for " + value};
+    }
+    return {exitstatus::Software, "unexpected outcome"};
+}
+
+Ending endingFor(const Error& error) {
+    namespace errors = runtime::errors;
+    int status = exitstatus::Software;
+    switch (error.number()) {
+    case errors::ReportLoadFailed:
+        status = exitstatus::NoInput;
+        break;
+    case errors::SourceUnreachable:
+    case errors::NotAvailable:
+        status = exitstatus::Unavailable;
+        break;
+    case errors::LogOnRefused:
+        status = exitstatus::NoPermission;
+        break;
+    case errors::OutputNotWritable:
+        status = exitstatus::CannotCreate;
+        break;
+    default:
+        break;
+    }
+    return {status, "error " + std::to_string(error.number()) + " from " + printableText(error.source()) +
+                        ": " + printableText(error.description())};
+}
+
+Ending endingForMalformed(const CommandLine& commandLine) {
+    const std::string name = quoted(commandLine.malformedSwitch);
+    if (commandLine.malformedValue.empty())
+        return {exitstatus::Usage, "switch " + name + " needs a value"};
+    return {exitstatus::Usage, "switch " + name + " needs a value, not " +
+                                   quoted(commandLine.malformedValue) +
+                                   " (a value may not start with \"-\" or be a switch)"};
+}
+
+} // namespace qr

@@ -1,0 +1,115 @@
+#include "startup/Main.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "api/ReportRuntime.h"
+#include "engine/clsCrystalReports.h"
+#include "startup/CommandLine.h"
+#include "startup/ExitStatus.h"
+#include "startup/SwitchHelp.h"
+#include "util/Text.h"
+
+namespace qr {
+
+namespace {
+
+bool isDestination(const std::string& value) {
+    const std::string destination = toUpperAscii(value);
+    return destination == "EXPORT" || destination == "EMAIL" || destination == "PRINTER";
+}
+
+void fillJob(clsCrystalReports& job, const SwitchValues& values) {
+    job.DatabaseConnectionType(values.DatabaseConnectionType);
+    job.UserID = values.UserID;
+    job.Password = values.Password;
+    job.DatabasePassword = values.DatabasePassword;
+    job.Destination = values.Destination;
+
+    const std::string destination = toUpperAscii(values.Destination);
+    if (isDestination(destination))
+        job.ReportName = values.ReportName;
+    if (destination == "EXPORT" || destination == "EMAIL") {
+        job.FileType = values.FileType;
+        job.FileName = values.FileName;
+    }
+    if (destination == "EMAIL") {
+        job.To1 = values.To1;
+        job.To2 = values.To2;
+        job.To3 = values.To3;
+        job.CC1 = values.CC1;
+        job.CC2 = values.CC2;
+        job.CC3 = values.CC3;
+        job.Subject = values.Subject;
+        job.EmailSystem = values.EmailSystem;
+        job.eMailProfile = values.eMailProfile;
+    }
+}
+
+Ending runBatch(const SwitchValues& values, StartupContext& context) {
+    try {
+        clsCrystalReports job(context.openReportRuntime());
+        fillJob(job, values);
+        BatchOutcome outcome = job.RunReport();
+        // An unknown destination leaves the job without a report name; name the real cause.
+        if (outcome.kind == BatchOutcome::Kind::BlankReportName && !trimSpaces(values.ReportName).empty() &&
+            !isDestination(values.Destination))
+            outcome = {BatchOutcome::Kind::UnknownDestination, values.Destination};
+        return endingFor(outcome);
+    } catch (const Error& error) {
+        return endingFor(error);
+    } catch (const std::exception& failure) {
+        return endingFor(Error(runtime::errors::Internal, "Quillrun", failure.what()));
+    }
+}
+
+void printSwitchHelp(std::ostream& out) {
+    for (std::string_view line : SwitchHelpLines)
+        out << line << '\n';
+}
+
+void printUsage(std::ostream& out) {
+    out << "Usage: quillrun [-b -rn [REPORT] -d EXPORT|PRINTER|EMAIL [SWITCH VALUE]...]\n"
+           "Runs a report unattended with -b; without it opens the Quillrun window.\n"
+           "A value holding spaces is written in square brackets: -fn [/srv/out/sales report.pdf].\n\n";
+    printSwitchHelp(out);
+    out << "\nExport file types: PDF XLS XLSDATAONLY WORD CSV TEXT RTF HTML XML REC CRYSTAL TAB\n"
+           "Connection types (-dc): ACCESSDATABASEPASSWORD ACCESSWORKGROUPSECURITY\n"
+           "  ACCESSBOTHDATABASEWORKGROUP ODBC NTTRUSTED (anything else: the report's own logon)\n"
+           "Exit status: 0 delivered, 64 usage, 66 report not readable, 69 source or service\n"
+           "  unavailable, 70 other runtime error, 73 output not writable, 75 mail failure,\n"
+           "  77 logon refused.\n";
+}
+
+} // namespace
+
+int Main(const std::vector<std::string>& tokens, StartupContext& context) {
+    using Action = CommandLine::Action;
+    const CommandLine commandLine = parseCommandLine(tokens);
+    Ending ending;
+    switch (commandLine.action) {
+    case Action::PrintUsage:
+        printUsage(context.out);
+        break;
+    case Action::PrintVersion:
+        context.out << "quillrun " << QUILLRUN_VERSION << '\n';
+        break;
+    case Action::ShowSwitchHelp:
+        printSwitchHelp(context.out);
+        break;
+    case Action::Malformed:
+        ending = endingForMalformed(commandLine);
+        break;
+    case Action::Interactive:
+        ending = {exitstatus::Unavailable, "the interactive window is not available in this build; "
+                                           "run a report with -b (see --help)"};
+        break;
+    case Action::Batch:
+        ending = runBatch(commandLine.values, context);
+        break;
+    }
+    if (!ending.message.empty())
+        context.err << "quillrun: " << ending.message << '\n';
+    return ending.status;
+}
+
+} // namespace qr

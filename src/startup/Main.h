@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qr {
+
+namespace runtime {
+class Application;
+}
+
+// What start-up needs from the process around it.
+struct StartupContext {
+    std::ostream& out;
+    std::ostream& err;
+    // Obtains the report runtime's application object; called once per batch job.
+    std::function<std::unique_ptr<runtime::Application>()> openReportRuntime;
+};
+
+// Reads the argument words, runs the mode they choose and returns the process exit status.
+int Main(const std::vector<std::string>& tokens, StartupContext& context);
+
+} // namespace qr

@@ -1,0 +1,121 @@
+#include "api/Error.h"
+#include "reportrt/AtomicFile.h"
+#include "reportrt/DelimitedExporter.h"
+#include "reportrt/RecordCursor.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qr::reportrt {
+namespace {
+
+class ListCursor : public RecordCursor {
+  public:
+    ListCursor(QList<FieldRef> columns, QList<QList<QVariant>> rows) : columns_(columns), rows_(rows) {}
+    const QList<FieldRef>& columns() const override { return columns_; }
+    bool next() override { return ++row_ < rows_.size(); }
+    QVariant value(int column) const override { return rows_[row_][column]; }
+
+  private:
+    QList<FieldRef> columns_;
+    QList<QList<QVariant>> rows_;
+    qsizetype row_ = -1;
+};
+
+// A device that accepts `capacity` bytes and then fails, like a full disk.
+class FailingDevice : public QIODevice {
+  public:
+    explicit FailingDevice(qint64 capacity) : capacity_(capacity) { open(WriteOnly); }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 length) override {
+        if (capacity_ < length) {
+            setErrorString("No space left on device");
+            return -1;
+        }
+        capacity_ -= length;
+        return length;
+    }
+
+  private:
+    qint64 capacity_;
+};
+
+ListCursor sampleRecords() {
+    return ListCursor(
+        {{"T", "a"}, {"T", "b"}, {"T", "c"}},
+        {{1, QString("plain"), QDate(2026, 3, 9)},
+         {2.5, QString("has,comma \"and\" quote"), QVariant()},
+         {QVariant(), QString("two\nlines\ttab"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))}});
+}
+
+QByteArray write(const DelimitedFormat& format) {
+    ListCursor records = sampleRecords();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeDelimited(records, {"A", "B", "C"}, format, buffer);
+    return buffer.data();
+}
+
+TEST(DelimitedExporter, CsvQuotesWhatNeedsQuoting) {
+    EXPECT_EQ(write(CsvFormat), "A,B,C\r\n"
+                                "1,plain,2026-03-09\r\n"
+                                "2.5,\"has,comma \"\"and\"\" quote\",\r\n"
+                                ",\"two\nlines\ttab\",2026-01-02 03:04:05\r\n");
+}
+
+TEST(DelimitedExporter, TabQuotesTabsAndLineBreaks) {
+    EXPECT_EQ(write(TabFormat), "A\tB\tC\n"
+                                "1\tplain\t2026-03-09\n"
+                                "2.5\t\"has,comma \"\"and\"\" quote\"\t\n"
+                                "\t\"two\nlines\ttab\"\t2026-01-02 03:04:05\n");
+}
+
+TEST(DelimitedExporter, DeviceFailureIsReported) {
+    ListCursor records = sampleRecords();
+    FailingDevice device(10);
+    try {
+        writeDelimited(records, {"A", "B", "C"}, CsvFormat, device);
+        FAIL() << "the write failure was not reported";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), 20550);
+        EXPECT_NE(error.description().find("No space left"), std::string::npos);
+    }
+}
+
+TEST(AtomicFile, FailedWriteLeavesTheTargetAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.csv");
+    writeFileAtomically(path, [](QIODevice& out) { out.write("first"); });
+    EXPECT_THROW(writeFileAtomically(path,
+                                     [](QIODevice& out) {
+                                         out.write("half");
+                                         throw Error(20534, "test", "source failed midway");
+                                     }),
+                 Error);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "first");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.csv"})
+        << "temporary file left behind";
+}
+
+TEST(AtomicFile, CreatesMissingFoldersAndRefusesBlankNames) {
+    QTemporaryDir dir;
+    writeFileAtomically(dir.filePath("a b/c/report.tab"), [](QIODevice& out) { out.write("x"); });
+    EXPECT_TRUE(QFile::exists(dir.filePath("a b/c/report.tab")));
+    try {
+        writeFileAtomically("  ", [](QIODevice&) {});
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), 20550);
+    }
+}
+
+} // namespace
+} // namespace qr::reportrt

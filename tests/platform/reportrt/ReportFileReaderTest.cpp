@@ -1,0 +1,84 @@
+#include "reportrt/ReportFileReader.h"
+#include "api/Error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace qr::reportrt {
+namespace {
+
+TEST(ReportFileReader, ReadsTheExampleReport) {
+    const ReportDefinition report = readReportFile(QStringLiteral(QUILLRUN_SOURCE_DIR "/examples/sales.rpt"));
+    EXPECT_EQ(report.summary.title, "Orders by customer");
+    ASSERT_EQ(report.tables.size(), 3);
+    EXPECT_EQ(report.tables[0].name, "Orders");
+    EXPECT_EQ(report.tables[0].location, "orders");
+    EXPECT_EQ(report.tables[0].logOnServerName, "sales.db");
+    EXPECT_EQ(report.tables[0].databaseType, 1);
+    ASSERT_EQ(report.links.size(), 2);
+    EXPECT_EQ(report.links[1].to, (FieldRef{"Products", "product_id"}));
+    EXPECT_EQ(report.sorts.size(), 2);
+    EXPECT_EQ(report.sections.size(), 4);
+    EXPECT_EQ(report.sections[2].kind, SectionDef::Kind::Details);
+    EXPECT_EQ(report.sections[2].objects[5].format, "#,##0.00");
+}
+
+TEST(ReportFileReader, ReadsSubreportsAndSavedData) {
+    const QByteArray text = R"(<report formatVersion="1">
+      <tables><table name="Orders" logOnServerName="s.db"/></tables>
+      <sections><section kind="details"><subreport name="Lines"><link field="Orders.id" subreportField="Lines.order_id"/></subreport></section></sections>
+      <subreports><subreport name="Lines"><tables><table name="Lines" location="order_lines"/></tables></subreport></subreports>
+      <savedData savedAt="2026-11-30T08:15:00">
+        <column name="Orders.id" type="integer"/><column name="Orders.note" type="text"/>
+        <row><v>7</v><v null="true"/></row>
+      </savedData>
+    </report>)";
+    const ReportDefinition report = readReportDefinition(text, "t.rpt");
+    ASSERT_EQ(report.subreports.size(), 1U);
+    EXPECT_EQ(report.subreports[0].definition.tables[0].location, "order_lines");
+    EXPECT_EQ(report.sections[0].objects[0].links[0].subreportField, (FieldRef{"Lines", "order_id"}));
+    ASSERT_TRUE(report.savedData);
+    EXPECT_EQ(report.savedData->rows[0][0].toLongLong(), 7);
+    EXPECT_TRUE(report.savedData->rows[0][1].isNull());
+}
+
+// Each malformed file starts with a comment holding the text its error must contain.
+TEST(ReportFileReader, RejectsMalformedFilesWithLineAndReason) {
+    const QDir folder(QStringLiteral(QUILLRUN_SOURCE_DIR "/tests/platform/reportrt/malformed"));
+    const QStringList files = folder.entryList({"*.rpt"});
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const QByteArray firstLine = text.left(text.indexOf('\n'));
+        const std::string expected =
+            firstLine
+                .mid(firstLine.indexOf("<!--") + 4, firstLine.indexOf("-->") - firstLine.indexOf("<!--") - 4)
+                .trimmed()
+                .toStdString();
+        try {
+            readReportDefinition(text, name);
+            ADD_FAILURE() << name.toStdString() << " was accepted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.number(), 20525) << name.toStdString();
+            EXPECT_NE(error.description().find(expected), std::string::npos)
+                << name.toStdString() << ": " << error.description();
+        }
+    }
+}
+
+TEST(ReportFileReader, MissingFileIsALoadError) {
+    try {
+        readReportFile("/nonexistent/x.rpt");
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), 20525);
+        EXPECT_NE(error.description().find("/nonexistent/x.rpt"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace qr::reportrt

@@ -1,0 +1,122 @@
+#include "reportrt/SqlRecordCursor.h"
+#include "api/Error.h"
+#include "reportrt/ReportDocument.h"
+#include "reportrt/ReportFileReader.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qr::reportrt {
+namespace {
+
+class SqlRecordCursorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+            db.setDatabaseName(dir_.filePath("shop.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const char* sql :
+                 {"CREATE TABLE \"cust omers\" (id INTEGER, name TEXT)",
+                  "CREATE TABLE orders (id INTEGER, cust INTEGER, \"amount\"\"x\" REAL)",
+                  "INSERT INTO \"cust omers\" VALUES (1, 'Ann'), (2, 'Bo'), (3, 'Cy')",
+                  "INSERT INTO orders VALUES (10, 2, 5.5), (11, 1, 7), (12, 2, 1), (13, 9, 3)"})
+                ASSERT_TRUE(q.exec(sql)) << sql;
+        }
+        QSqlDatabase::removeDatabase("fixture");
+    }
+
+    std::shared_ptr<ReportDocument> open(const QByteArray& tablesAndLinks) {
+        definition_ = std::make_shared<ReportDefinition>(
+            readReportDefinition(R"(<report formatVersion="1">)" + tablesAndLinks + R"(
+              <sections><section kind="details">
+                <field source="Orders.id"/><field source="Customers.name" heading="Customer"/>
+                <field source="Orders.amount&quot;x"/>
+              </section></sections></report>)",
+                                 "t.rpt"));
+        return std::make_shared<ReportDocument>(definition_, *definition_, dir_.path());
+    }
+
+    static QList<QStringList> readAll(RecordCursor& cursor) {
+        QList<QStringList> rows;
+        while (cursor.next()) {
+            QStringList row;
+            for (int i = 0; i < cursor.columns().size(); ++i)
+                row.append(cursor.value(i).toString());
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    QTemporaryDir dir_;
+    std::shared_ptr<ReportDefinition> definition_;
+};
+
+const QByteArray joinedTables = R"(
+    <tables><table name="Orders" location="orders" logOnServerName="shop.db"/>
+            <table name="Customers" location="cust omers" logOnServerName="shop.db"/></tables>
+    <links><link from="Orders.cust" to="Customers.id" join="JOIN"/></links>
+    <sort><field name="Orders.id" order="descending"/></sort>)";
+
+TEST_F(SqlRecordCursorTest, JoinsLinkedTablesWithQuotedNames) {
+    QByteArray inner = joinedTables;
+    inner.replace(R"( join="JOIN")", "");
+    auto report = open(inner);
+    const auto cursor = report->openRecords();
+    EXPECT_EQ(readAll(*cursor),
+              (QList<QStringList>{{"12", "Bo", "1"}, {"11", "Ann", "7"}, {"10", "Bo", "5.5"}}));
+    EXPECT_EQ(report->recordHeadings(), (QStringList{"id", "Customer", "amount\"x"}));
+}
+
+TEST_F(SqlRecordCursorTest, LeftOuterLinkKeepsUnmatchedRecords) {
+    QByteArray outer = joinedTables;
+    outer.replace(R"(join="JOIN")", R"(join="leftOuter")");
+    const auto cursor = open(outer)->openRecords();
+    const auto rows = readAll(*cursor);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], (QStringList{"13", "", "3"}));
+}
+
+TEST_F(SqlRecordCursorTest, DatabaseProblemsRaiseTheirNumbers) {
+    struct Case {
+        QByteArray from, to;
+        long number;
+    };
+    const std::vector<Case> cases = {
+        {R"(location="orders")", R"(location="orderz")", 20534},
+        {R"(logOnServerName="shop.db")", R"(logOnServerName="gone.db")", 20599},
+        {R"(Orders.cust)", R"(Orders.customer)", 20534},
+        {R"(<table name="Orders")", R"(<table name="Orders" dllName="carrier-pigeon")", 20599},
+    };
+    for (const Case& c : cases) {
+        QByteArray text = joinedTables;
+        text.replace(R"( join="JOIN")", "").replace(c.from, c.to);
+        try {
+            open(text)->openRecords();
+            ADD_FAILURE() << c.to.toStdString() << " was accepted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.number(), c.number) << error.description();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir_.filePath("gone.db")));
+}
+
+TEST_F(SqlRecordCursorTest, KeptSavedDataIsReadInsteadOfTheDatabase) {
+    QByteArray tables = joinedTables;
+    auto report = open(tables.replace(R"( join="JOIN")", "") + R"(<savedData savedAt="2026-11-30T08:15:00">
+        <column name="Customers.name"/><column name="Orders.id" type="integer"/>
+        <column name="Orders.amount&quot;x" type="number"/>
+        <row><v>Saved</v><v>99</v><v>1.5</v></row></savedData>)");
+    ASSERT_TRUE(report->hasSavedData());
+    EXPECT_EQ(readAll(*report->openRecords()), (QList<QStringList>{{"99", "Saved", "1.5"}}));
+    report->discardSavedData();
+    EXPECT_FALSE(report->hasSavedData());
+}
+
+} // namespace
+} // namespace qr::reportrt

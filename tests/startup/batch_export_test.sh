@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The batch mode end to end: the real program exports the example report from a real SQLite file.
+set -uo pipefail
+quillrun=$1
+source_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cp "$source_dir/examples/sales.rpt" "$work/"
+sqlite3 -bail "$work/sales.db" < "$source_dir/examples/sales.sql" || exit 1
+unset DISPLAY
+
+expect_status() { # expected-status description command...
+    local expected=$1 what=$2
+    shift 2
+    "$@" >"$work/stdout" 2>"$work/stderr"
+    local status=$?
+    [ "$status" -eq "$expected" ] || fail "$what: exit $status, expected $expected ($(cat "$work/stderr"))"
+}
+
+out="$work/out dir/sales.csv"
+expect_status 0 "CSV export" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft CSV -fn "[$out]"
+[ "$(head -1 "$out" | tr -d '\r')" = "Order,Date,Customer,Product,Qty,Unit price" ] || fail "CSV heading: $(head -1 "$out")"
+rows=$(sqlite3 "$work/sales.db" "select count(*) from orders")
+[ "$(grep -c $'\r$' "$out")" -eq $((rows + 1)) ] || fail "CSV should have $rows CRLF-ended records"
+grep -q '^[0-9]*,[0-9-]*,"Café ""Le Petit""",' "$out" || fail "CSV quoting of Café \"Le Petit\""
+grep -q '"Girasole, Ltd."' "$out" || fail "CSV quoting of a comma"
+[ "$(sed -n 2p "$out" | cut -d, -f3)" = "Almhof Bakery" ] || fail "CSV sorted by customer"
+
+tab="$work/sales.tab"
+expect_status 0 "TAB export" "$quillrun" -b -rn "[$work/sales.rpt]" -d export -ft tab -fn "[$tab]"
+[ "$(wc -l <"$tab")" -eq $((rows + 1)) ] || fail "TAB row count"
+head -1 "$tab" | grep -q $'^Order\tDate\tCustomer' || fail "TAB heading"
+
+echo "keep me" >"$work/kept.pdf"
+expect_status 69 "PDF not yet available" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft pdf -fn "[$work/kept.pdf]"
+[ "$(cat "$work/kept.pdf")" = "keep me" ] || fail "a failed export replaced the target"
+expect_status 69 "PDF, new file" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft pdf -fn "[$work/new.pdf]"
+[ ! -e "$work/new.pdf" ] || fail "a failed export left a file"
+
+sed 's/sales.db/missing.db/' "$work/sales.rpt" >"$work/nodb.rpt"
+expect_status 69 "missing database" "$quillrun" -b -rn "[$work/nodb.rpt]" -d EXPORT -ft csv -fn "[$work/nodb.csv]"
+[ ! -e "$work/missing.db" ] || fail "opening a missing database created it"
+[ ! -e "$work/nodb.csv" ] || fail "a failed export left a file"
+
+sed 's/location="products"/location="no_such_table"/' "$work/sales.rpt" >"$work/badtable.rpt"
+expect_status 70 "missing table" "$quillrun" -b -rn "[$work/badtable.rpt]" -d EXPORT -ft csv -fn "[$work/bad.csv]"
+grep -q 'error 20534' "$work/stderr" || fail "missing table should raise 20534: $(cat "$work/stderr")"
+
+echo '<report formatVersion="1"><sections>' >"$work/broken.rpt"
+expect_status 66 "malformed report" "$quillrun" -b -rn "[$work/broken.rpt]" -d EXPORT -ft csv -fn "[$work/b.csv]"
+grep -q 'line 2' "$work/stderr" || fail "malformed report should name the line: $(cat "$work/stderr")"
+
+chmod 500 "$work/out dir"
+if [ ! -w "$work/out dir" ]; then
+    expect_status 73 "unwritable folder" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft csv -fn "[$work/out dir/x.csv]"
+fi
+chmod 700 "$work/out dir"
+
+expect_status 64 "unknown file type" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft .pdf -fn "[$work/x]"
+[ ! -e "$work/x" ] || fail "unknown file type wrote a file"
+
+if [ "$failures" -eq 0 ]; then echo "batch export: all checks passed"; fi
+exit $((failures > 0))
