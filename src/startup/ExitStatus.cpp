@@ -9,7 +9,9 @@ namespace qr {
 
 namespace {
 std::string quoted(const std::string& value) {
-    return "\"" + printableText(value) + "\"";
+    std::string text(1, '"');
+    text.append(printableText(value)).push_back('"');
+    return text;
 }
 } // namespace
 

@@ -6,6 +6,22 @@
 #include <iostream>
 #include <memory>
 
+namespace {
+
+// A scheduler reads standard error as the run's outcome: in release builds Qt's own notes (such as
+// a missing XDG_RUNTIME_DIR) stay out of it, and only its critical messages get through.
+void keepQtNotesOutOfBatchOutput(QtMsgType type, const QMessageLogContext&, const QString& message) {
+#ifdef NDEBUG
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+#else
+    (void)type;
+#endif
+    std::cerr << "quillrun: qt: " << message.toStdString() << std::endl;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const std::vector<std::string> tokens(argv + 1, argv + argc);
     int qtArgc = 1;
@@ -14,6 +30,7 @@ int main(int argc, char** argv) {
                                    // The batch mode shows no window, so it needs no display: Qt's
                                    // offscreen platform serves unless the caller chose a platform.
                                    if (!batchApplication) {
+                                       qInstallMessageHandler(keepQtNotesOutOfBatchOutput);
                                        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                                            qputenv("QT_QPA_PLATFORM", "offscreen");
                                        batchApplication = std::make_unique<QGuiApplication>(qtArgc, argv);
