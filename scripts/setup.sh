@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
     # tests
     googletest libgtest-dev libgmock-dev
-    sqlite3
+    sqlite3 clang-format git
     # benchmarks
     libbenchmark-dev time
 )
