@@ -4,6 +4,7 @@
 #include "api/ReportErrors.h"
 #include "reportrt/AtomicFile.h"
 #include "reportrt/DelimitedExporter.h"
+#include "reportrt/FilteredRecordCursor.h"
 #include "reportrt/RuntimeSource.h"
 #include "reportrt/SavedRecordCursor.h"
 #include "reportrt/SqlRecordCursor.h"
@@ -83,12 +84,19 @@ ReportDocument::ReportDocument(std::shared_ptr<const ReportDefinition> root,
 }
 
 std::shared_ptr<runtime::Report> ReportDocument::openSubreport(const std::string& name) {
-    const QString wanted = QString::fromStdString(name);
-    for (const SubreportDef& subreport : definition_.subreports)
-        if (subreport.name == wanted)
-            return std::make_shared<ReportDocument>(root_, subreport.definition, reportFolder_);
+    return subreport(QString::fromStdString(name));
+}
+
+std::shared_ptr<ReportDocument> ReportDocument::subreport(const QString& name) {
+    const auto opened = subreports_.find(name);
+    if (opened != subreports_.end())
+        return opened->second;
+    for (const SubreportDef& definition : definition_.subreports)
+        if (definition.name == name)
+            return subreports_[name] =
+                       std::make_shared<ReportDocument>(root_, definition.definition, reportFolder_);
     raise(runtime::errors::ReportLoadFailed,
-          QStringLiteral("the report has no subreport named \"%1\"").arg(wanted));
+          QStringLiteral("the report has no subreport named \"%1\"").arg(name));
 }
 
 void ReportDocument::setRecordSelectionFormula(const std::string& formula) {
@@ -133,12 +141,16 @@ QStringList ReportDocument::recordHeadings() const {
     return headings;
 }
 
-std::unique_ptr<RecordCursor> ReportDocument::openRecords() {
-    if (hasSavedData())
-        return std::make_unique<SavedRecordCursor>(*definition_.savedData, recordFields());
-    if (!selectionFormula_.trimmed().isEmpty())
-        raise(runtime::errors::FormulaError,
-              QStringLiteral("record selection formulas are not available in this build"));
+std::unique_ptr<RecordCursor> ReportDocument::openRecords(Formula filter) {
+    Formula formula = Formula::parse(selectionFormula_) && std::move(filter);
+    const QList<FieldRef> fields = recordFields();
+    if (hasSavedData()) {
+        auto saved =
+            std::make_unique<SavedRecordCursor>(*definition_.savedData, withFormulaFields(fields, formula));
+        if (formula.selectsAll())
+            return saved;
+        return std::make_unique<FilteredRecordCursor>(std::move(saved), std::move(formula), fields);
+    }
     if (definition_.tables.isEmpty())
         raise(runtime::errors::DatabaseError, QStringLiteral("the report has no tables"));
     auto& first = static_cast<ReportTable&>(tables_.item(1));
@@ -150,7 +162,16 @@ std::unique_ptr<RecordCursor> ReportDocument::openRecords() {
                   QStringLiteral(
                       "table %1 lies in another data source than table %2; one report reads one source")
                       .arg(table.name, definition_.tables.first().name));
-    return std::make_unique<SqlRecordCursor>(std::move(connection), definition_, recordFields());
+    return openSqlRecords(std::move(connection), definition_, fields, std::move(formula));
+}
+
+std::unique_ptr<RecordCursor>
+ReportDocument::openSubreportRecords(const ObjectDef& subreportObject,
+                                     const std::function<QVariant(const FieldRef&)>& mainValue) {
+    Formula linked;
+    for (const SubreportLink& link : subreportObject.links)
+        linked = std::move(linked) && Formula::equals(link.subreportField, mainValue(link.mainField));
+    return subreport(subreportObject.subreportName)->openRecords(std::move(linked));
 }
 
 void ReportDocument::exportReport(std::optional<bool> promptUser) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/ReportRuntime.h"
+#include "reportrt/Formula.h"
 #include "reportrt/OwningCollection.h"
 #include "reportrt/RecordCursor.h"
 #include "reportrt/ReportDefinition.h"
@@ -8,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace qr::reportrt {
@@ -68,8 +71,16 @@ class ReportDocument : public runtime::Report, private runtime::Database {
     // The fields a record of this report carries, in column order, and their headings.
     QList<FieldRef> recordFields() const;
     QStringList recordHeadings() const;
-    // The records of this run: the saved ones while they are kept, else fresh from the database.
-    std::unique_ptr<RecordCursor> openRecords();
+    // The records of this run the selection formula and `filter` select: the saved ones while they
+    // are kept, else fresh from the database.
+    std::unique_ptr<RecordCursor> openRecords(Formula filter = {});
+    // The records of the subreport an object shows that belong to one record of this report: its
+    // links give each subreport field the value `mainValue` gives the linked field of this report.
+    std::unique_ptr<RecordCursor>
+    openSubreportRecords(const ObjectDef& subreportObject,
+                         const std::function<QVariant(const FieldRef&)>& mainValue);
+    // The subreport of that name, the same object each time so that its logon is kept.
+    std::shared_ptr<ReportDocument> subreport(const QString& name);
 
   private:
     runtime::Tables& tables() override { return tables_; }
@@ -81,6 +92,7 @@ class ReportDocument : public runtime::Report, private runtime::Database {
     QString reportFolder_;
     OwningCollection<runtime::Table, ReportTable> tables_;
     OwningCollection<runtime::Section> sections_;
+    std::map<QString, std::shared_ptr<ReportDocument>> subreports_;
     ReportExportOptions exportOptions_;
     QString selectionFormula_;
     bool prompting_ = true;

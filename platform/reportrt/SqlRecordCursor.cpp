@@ -2,6 +2,7 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/FilteredRecordCursor.h"
 #include "reportrt/RuntimeSource.h"
 
 #include <QSqlError>
@@ -87,7 +88,7 @@ class QueryWriter {
 } // namespace
 
 QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& fields,
-                         const QSqlDriver& driver) {
+                         const QSqlDriver& driver, const Formula& formula, std::optional<SqlFilter>* filter) {
     if (report.tables.isEmpty())
         raiseDatabaseError(QStringLiteral("the report has no tables"));
     const QueryWriter writer(report, driver);
@@ -96,6 +97,12 @@ QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& 
         columns.append(writer.column(field));
     QString sql = QStringLiteral("SELECT ") + (columns.isEmpty() ? QStringLiteral("1") : columns.join(", ")) +
                   writer.fromClause();
+    if (filter) {
+        *filter = translateToSql(
+            formula, [&](const FieldRef& field) { return writer.column(field); }, sqlDialectOf(driver));
+        if (*filter && !(*filter)->condition.isEmpty())
+            sql += QStringLiteral(" WHERE ") + (*filter)->condition;
+    }
     QStringList order;
     for (const GroupDef& group : report.groups)
         order.append(writer.column(group.field) + (group.descending ? " DESC" : " ASC"));
@@ -106,12 +113,34 @@ QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& 
     return sql;
 }
 
-SqlRecordCursor::SqlRecordCursor(std::unique_ptr<DataConnection> connection, const ReportDefinition& report,
-                                 QList<FieldRef> fields)
+std::unique_ptr<RecordCursor> openSqlRecords(std::unique_ptr<DataConnection> connection,
+                                             const ReportDefinition& report, const QList<FieldRef>& fields,
+                                             Formula formula, FilterPlacement placement) {
+    const QSqlDriver& driver = *connection->database().driver();
+    if (placement == FilterPlacement::InDatabaseWherePossible) {
+        std::optional<SqlFilter> filter;
+        const QString sql = buildRecordQuery(report, fields, driver, formula, &filter);
+        if (filter)
+            return std::make_unique<SqlRecordCursor>(std::move(connection), sql, filter->parameters, fields);
+    }
+    const QList<FieldRef> read = withFormulaFields(fields, formula);
+    const QString sql = buildRecordQuery(report, read, driver);
+    auto all = std::make_unique<SqlRecordCursor>(std::move(connection), sql, QVariantList{}, read);
+    if (formula.selectsAll())
+        return all;
+    return std::make_unique<FilteredRecordCursor>(std::move(all), std::move(formula), fields);
+}
+
+SqlRecordCursor::SqlRecordCursor(std::unique_ptr<DataConnection> connection, const QString& sql,
+                                 const QVariantList& parameters, QList<FieldRef> fields)
     : connection_(std::move(connection)), fields_(std::move(fields)), query_(connection_->database()) {
     query_.setForwardOnly(true);
-    const QString sql = buildRecordQuery(report, fields_, *connection_->database().driver());
-    if (!query_.exec(sql))
+    if (!query_.prepare(sql))
+        raiseDatabaseError(
+            QStringLiteral("the database refused the report's query: %1").arg(query_.lastError().text()));
+    for (const QVariant& parameter : parameters)
+        query_.addBindValue(parameter);
+    if (!query_.exec())
         raiseDatabaseError(
             QStringLiteral("the database refused the report's query: %1").arg(query_.lastError().text()));
 }

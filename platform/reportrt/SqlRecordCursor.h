@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportrt/DataConnection.h"
+#include "reportrt/FormulaSql.h"
 #include "reportrt/RecordCursor.h"
 
 #include <QSqlDriver>
@@ -10,17 +11,28 @@
 
 namespace qr::reportrt {
 
-// The one SELECT that reads the given fields of a report: its tables joined by its links, sorted
-// by its sort fields. Identifiers are quoted by the driver; nothing else enters the text.
+// The one SELECT that reads the given fields of a report: its tables joined by its links, filtered
+// by the formula where all of it translates (else `filter` is left empty), sorted by its sort
+// fields. Identifiers are quoted by the driver; values are bound parameters.
 QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& fields,
-                         const QSqlDriver& driver);
+                         const QSqlDriver& driver, const Formula& formula = {},
+                         std::optional<SqlFilter>* filter = nullptr);
+
+enum class FilterPlacement { InDatabaseWherePossible, PerRecord };
+
+// The records of a report the formula selects, streamed from its database. Throws qr::Error 20534
+// when the database refuses the query, 20515 when the formula cannot be evaluated.
+std::unique_ptr<RecordCursor>
+openSqlRecords(std::unique_ptr<DataConnection> connection, const ReportDefinition& report,
+               const QList<FieldRef>& fields, Formula formula,
+               FilterPlacement placement = FilterPlacement::InDatabaseWherePossible);
 
 // Streams the records of a report from its database, forward only.
 class SqlRecordCursor : public RecordCursor {
   public:
     // Throws qr::Error 20534 when the database refuses the query.
-    SqlRecordCursor(std::unique_ptr<DataConnection> connection, const ReportDefinition& report,
-                    QList<FieldRef> fields);
+    SqlRecordCursor(std::unique_ptr<DataConnection> connection, const QString& sql,
+                    const QVariantList& parameters, QList<FieldRef> fields);
 
     const QList<FieldRef>& columns() const override { return fields_; }
     bool next() override;
