@@ -74,4 +74,12 @@ Ending endingForMalformed(const CommandLine& commandLine) {
                                    " (a value may not start with \"-\" or be a switch)"};
 }
 
+Ending endingFor(const ProgramEnd& end) {
+    switch (end.cause) {
+    case ProgramEnd::Cause::SettingsUnusable:
+        return {exitstatus::CannotCreate, "cannot open or create the settings key (see docs/settings.md)"};
+    }
+    return {exitstatus::Software, "unexpected ending"};
+}
+
 } // namespace qr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BatchOutcome.h"
+#include "util/ProgramEnd.h"
 
 #include <string>
 
@@ -30,5 +31,7 @@ struct Ending {
 Ending endingFor(const BatchOutcome& outcome);
 Ending endingFor(const Error& error);
 Ending endingForMalformed(const CommandLine& commandLine);
+// The user has already been told why in a message box; the line repeats it for logs.
+Ending endingFor(const ProgramEnd& end);
 
 } // namespace qr

@@ -1,0 +1,168 @@
+#include "os/HiveFile.h"
+
+#include "api/Error.h"
+#include "os/HiveText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace qr::os {
+
+namespace {
+
+const char* const Source = "Registry hive";
+
+[[noreturn]] void failIo(const std::string& what, const std::string& path, int error) {
+    throw Error(registry::ERROR_REGISTRY_IO_FAILED, Source,
+                "cannot " + what + " " + path + ": " + std::strerror(error));
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A file descriptor closed when it goes out of scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+void makeFolders(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0)
+        return;
+    makeFolders(folderOf(folder));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        failIo("create the folder", folder, errno);
+}
+
+std::optional<std::string> readWhole(const std::string& path) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return errno == ENOENT ? std::optional<std::string>(std::string{}) : std::nullopt;
+    std::string text;
+    char buffer[8192];
+    while (true) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void writeAll(int fd, std::string_view text, const std::string& path) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            failIo("write", path, errno);
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// Write beside the target, flush to disk, rename over it, then flush the folder so the rename
+// survives a crash too.
+void saveAtomically(const std::string& path, const std::string& text) {
+    std::string temporary = path + ".XXXXXX";
+    Descriptor file(::mkstemp(temporary.data()));
+    if (file.get() < 0)
+        failIo("create a file beside", path, errno);
+    try {
+        if (::fchmod(file.get(), 0600) != 0)
+            failIo("restrict", temporary, errno);
+        writeAll(file.get(), text, temporary);
+        if (::fsync(file.get()) != 0)
+            failIo("flush", temporary, errno);
+        if (::close(file.release()) != 0)
+            failIo("close", temporary, errno);
+        if (::rename(temporary.c_str(), path.c_str()) != 0)
+            failIo("replace", path, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+}
+
+Hive parsed(const std::string& text, const std::string& path) {
+    auto result = parseHive(text);
+    if (auto* error = std::get_if<HiveSyntaxError>(&result))
+        throw Error(registry::ERROR_REGISTRY_CORRUPT, Source,
+                    path + ":" + std::to_string(error->line) + ": " + error->message +
+                        "; the file was left as it is, mend or remove it");
+    return std::get<Hive>(std::move(result));
+}
+
+bool writableEntry(const std::string& path, bool isFile) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    if (isFile && !S_ISREG(info.st_mode))
+        return false;
+    const int wanted = isFile ? W_OK : W_OK | X_OK;
+    return (info.st_mode & S_IWUSR) != 0 && ::access(path.c_str(), wanted) == 0;
+}
+
+} // namespace
+
+std::optional<Hive> HiveFile::read() const {
+    const auto text = readWhole(path_);
+    if (!text)
+        return std::nullopt;
+    return parsed(*text, path_);
+}
+
+bool HiveFile::writable() const {
+    if (::access(path_.c_str(), F_OK) == 0)
+        return writableEntry(path_, true);
+    std::string folder = folderOf(path_);
+    while (::access(folder.c_str(), F_OK) != 0 && folder != "/" && folder != ".")
+        folder = folderOf(folder);
+    return writableEntry(folder, false);
+}
+
+void HiveFile::update(const std::function<bool(Hive&)>& change) {
+    makeFolders(folderOf(path_));
+    const std::string lockPath = path_ + ".lock";
+    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.get() < 0)
+        failIo("create the lock file", lockPath, errno);
+    while (::flock(lock.get(), LOCK_EX) != 0)
+        if (errno != EINTR)
+            failIo("lock", lockPath, errno);
+
+    const auto text = readWhole(path_);
+    if (!text)
+        failIo("read", path_, errno);
+    Hive hive = parsed(*text, path_);
+    if (change(hive))
+        saveAtomically(path_, formatHive(hive));
+}
+
+} // namespace qr::os
