@@ -7,9 +7,12 @@ packages=(
     # build
     cmake g++ make pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+    # page layout: a font fontconfig finds (without one, PDFs come out without text)
+    fontconfig fonts-dejavu-core
     # tests
     googletest libgtest-dev libgmock-dev
     sqlite3 clang-format git
+    poppler-utils qpdf
     # benchmarks
     libbenchmark-dev time
 )

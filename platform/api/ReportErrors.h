@@ -10,6 +10,12 @@ inline constexpr long LogOnRefused = 20535;
 inline constexpr long Cancelled = 20545;
 inline constexpr long OutputNotWritable = 20550;
 inline constexpr long NotAvailable = 20551;
+// No font is available to draw text with.
+inline constexpr long NoUsableFont = 20560;
+// Printing: no default printer is set, the chosen printer does not exist, or it refused the job.
+inline constexpr long NoDefaultPrinter = 20561;
+inline constexpr long PrinterNotFound = 20562;
+inline constexpr long PrintRefused = 20563;
 inline constexpr long SourceUnreachable = 20599;
 // An unexpected failure inside the program or the runtime.
 inline constexpr long Internal = 20600;

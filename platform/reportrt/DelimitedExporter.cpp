@@ -63,7 +63,7 @@ void writeDelimited(RecordCursor& records, const QStringList& headings, const De
     for (int i = 0; i < headings.size(); ++i)
         line.field(i, headings[i]);
     line.endLine();
-    const int columns = static_cast<int>(records.columns().size());
+    const int columns = static_cast<int>(headings.size());
     while (records.next()) {
         for (int i = 0; i < columns; ++i)
             line.field(i, fieldText(records.value(i)));

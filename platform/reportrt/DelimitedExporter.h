@@ -6,7 +6,8 @@ namespace qr::reportrt {
 
 class RecordCursor;
 
-// Writes records as delimited text: a heading line, then one line per record. Fields holding the
+// Writes records as delimited text: a heading line, then one line per record, one field per
+// heading (the leading columns of the records). Fields holding the
 // delimiter, a quote or a line break are quoted with quotes doubled, as RFC 4180 has it for CSV.
 struct DelimitedFormat {
     char delimiter;

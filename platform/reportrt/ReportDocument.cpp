@@ -5,9 +5,12 @@
 #include "reportrt/AtomicFile.h"
 #include "reportrt/DelimitedExporter.h"
 #include "reportrt/FilteredRecordCursor.h"
+#include "reportrt/PdfExporter.h"
+#include "reportrt/ReportLayout.h"
 #include "reportrt/RuntimeSource.h"
 #include "reportrt/SavedRecordCursor.h"
 #include "reportrt/SqlRecordCursor.h"
+#include "reportrt/TextExporter.h"
 
 namespace qr::reportrt {
 
@@ -60,15 +63,42 @@ class ReportSection : public runtime::Section {
     OwningCollection<runtime::ReportObject> objects_;
 };
 
-const DelimitedFormat* delimitedFormat(int formatType) {
-    switch (formatType) {
-    case 5:
-        return &CsvFormat;
-    case 6:
-        return &TabFormat;
-    default:
-        return nullptr;
-    }
+void writeCsv(ReportDocument& report, QIODevice& out) {
+    writeDelimited(*report.openRecords(), report.recordHeadings(), CsvFormat, out);
+}
+
+void writeTab(ReportDocument& report, QIODevice& out) {
+    writeDelimited(*report.openRecords(), report.recordHeadings(), TabFormat, out);
+}
+
+void writePdf(ReportDocument& report, QIODevice& out) {
+    PdfExporter exporter(out, QString::fromStdString(report.title()));
+    report.writePages(exporter);
+}
+
+void writeText(ReportDocument& report, QIODevice& out) {
+    TextExporter exporter(out);
+    report.writePages(exporter);
+}
+
+struct FormatWriter {
+    int formatType;
+    void (*write)(ReportDocument&, QIODevice&);
+};
+
+// The export format codes this runtime writes.
+constexpr FormatWriter formatWriters[] = {
+    {5, writeCsv},
+    {6, writeTab},
+    {8, writeText},
+    {31, writePdf},
+};
+
+const FormatWriter* formatWriter(int formatType) {
+    for (const FormatWriter& writer : formatWriters)
+        if (writer.formatType == formatType)
+            return &writer;
+    return nullptr;
 }
 
 } // namespace
@@ -129,8 +159,21 @@ QList<const ObjectDef*> ReportDocument::recordFieldObjects() const {
 
 QList<FieldRef> ReportDocument::recordFields() const {
     QList<FieldRef> fields;
+    const auto add = [&](const FieldRef& field) {
+        if (!fields.contains(field))
+            fields.append(field);
+    };
     for (const ObjectDef* object : recordFieldObjects())
-        fields.append(object->field);
+        add(object->field);
+    for (const SectionDef& section : definition_.sections)
+        for (const ObjectDef& object : section.objects) {
+            if (object.type == ObjectDef::Type::DatabaseField || object.type == ObjectDef::Type::Summary)
+                add(object.field);
+            for (const SubreportLink& link : object.links)
+                add(link.mainField);
+        }
+    for (const GroupDef& group : definition_.groups)
+        add(group.field);
     return fields;
 }
 
@@ -174,6 +217,18 @@ ReportDocument::openSubreportRecords(const ObjectDef& subreportObject,
     return subreport(subreportObject.subreportName)->openRecords(std::move(linked));
 }
 
+void ReportDocument::writePages(PageExporter& exporter) {
+    LayoutServices services;
+    services.printTime = QDateTime::currentDateTime();
+    services.subreportRecords = [this](const ObjectDef& object, const auto& mainValue) {
+        return openSubreportRecords(object, mainValue);
+    };
+    layoutReport(
+        definition_, [this] { return openRecords(); }, services,
+        [&](Page&& page) { exporter.addPage(page); });
+    exporter.finish();
+}
+
 void ReportDocument::exportReport(std::optional<bool> promptUser) {
     if (!promptUser || *promptUser)
         raise(runtime::errors::NotAvailable,
@@ -181,15 +236,12 @@ void ReportDocument::exportReport(std::optional<bool> promptUser) {
     if (exportOptions_.destinationType() != 1)
         raise(runtime::errors::NotAvailable, QStringLiteral("export destination type %1 is not available")
                                                  .arg(exportOptions_.destinationType()));
-    const DelimitedFormat* format = delimitedFormat(exportOptions_.formatType());
-    if (!format)
+    const FormatWriter* writer = formatWriter(exportOptions_.formatType());
+    if (!writer)
         raise(runtime::errors::NotAvailable, QStringLiteral("export format %1 is not available in this build")
                                                  .arg(exportOptions_.formatType()));
-    // Records first: a source that fails leaves no file behind.
-    const std::unique_ptr<RecordCursor> records = openRecords();
-    const QStringList headings = recordHeadings();
     writeFileAtomically(QString::fromStdString(exportOptions_.diskFileName()),
-                        [&](QIODevice& out) { writeDelimited(*records, headings, *format, out); });
+                        [&](QIODevice& out) { writer->write(*this, out); });
 }
 
 } // namespace qr::reportrt

@@ -3,6 +3,7 @@
 #include "api/ReportRuntime.h"
 #include "reportrt/Formula.h"
 #include "reportrt/OwningCollection.h"
+#include "reportrt/PageExporter.h"
 #include "reportrt/RecordCursor.h"
 #include "reportrt/ReportDefinition.h"
 #include "reportrt/ReportTable.h"
@@ -68,8 +69,10 @@ class ReportDocument : public runtime::Report, private runtime::Database {
     runtime::ExportOptions& exportOptions() override { return exportOptions_; }
     void exportReport(std::optional<bool> promptUser) override;
 
-    // The fields a record of this report carries, in column order, and their headings.
+    // The fields a record of this report carries: first the columns of the details, in order,
+    // then every other field the sections, groups, summaries and links use.
     QList<FieldRef> recordFields() const;
+    // The headings of the details columns.
     QStringList recordHeadings() const;
     // The records of this run the selection formula and `filter` select: the saved ones while they
     // are kept, else fresh from the database.
@@ -81,6 +84,9 @@ class ReportDocument : public runtime::Report, private runtime::Database {
                          const std::function<QVariant(const FieldRef&)>& mainValue);
     // The subreport of that name, the same object each time so that its logon is kept.
     std::shared_ptr<ReportDocument> subreport(const QString& name);
+    // Lays the report out and hands its pages to the exporter, then finishes it.
+    void writePages(PageExporter& exporter);
+    const ReportDefinition& definition() const { return definition_; }
 
   private:
     runtime::Tables& tables() override { return tables_; }

@@ -50,6 +50,10 @@ Ending endingFor(const Error& error) {
         break;
     case errors::SourceUnreachable:
     case errors::NotAvailable:
+    case errors::NoUsableFont:
+    case errors::NoDefaultPrinter:
+    case errors::PrinterNotFound:
+    case errors::PrintRefused:
         status = exitstatus::Unavailable;
         break;
     case errors::LogOnRefused:

@@ -34,13 +34,11 @@ expect_status 0 "TAB export" "$quillrun" -b -rn "[$work/sales.rpt]" -d export -f
 [ "$(wc -l <"$tab")" -eq $((rows + 1)) ] || fail "TAB row count"
 head -1 "$tab" | grep -q $'^Order\tDate\tCustomer' || fail "TAB heading"
 
-echo "keep me" >"$work/kept.pdf"
-expect_status 69 "PDF not yet available" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft pdf -fn "[$work/kept.pdf]"
-[ "$(cat "$work/kept.pdf")" = "keep me" ] || fail "a failed export replaced the target"
-expect_status 69 "PDF, new file" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft pdf -fn "[$work/new.pdf]"
-[ ! -e "$work/new.pdf" ] || fail "a failed export left a file"
-
+echo "keep me" >"$work/kept.csv"
 sed 's/sales.db/missing.db/' "$work/sales.rpt" >"$work/nodb.rpt"
+expect_status 69 "failed export keeps the old file" "$quillrun" -b -rn "[$work/nodb.rpt]" -d EXPORT -ft csv -fn "[$work/kept.csv]"
+[ "$(cat "$work/kept.csv")" = "keep me" ] || fail "a failed export replaced the target"
+
 expect_status 69 "missing database" "$quillrun" -b -rn "[$work/nodb.rpt]" -d EXPORT -ft csv -fn "[$work/nodb.csv]"
 [ ! -e "$work/missing.db" ] || fail "opening a missing database created it"
 [ ! -e "$work/nodb.csv" ] || fail "a failed export left a file"

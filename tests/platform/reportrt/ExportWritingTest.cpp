@@ -1,7 +1,7 @@
 #include "api/Error.h"
+#include "platform/reportrt/ListCursor.h"
 #include "reportrt/AtomicFile.h"
 #include "reportrt/DelimitedExporter.h"
-#include "reportrt/RecordCursor.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -12,19 +12,6 @@
 
 namespace qr::reportrt {
 namespace {
-
-class ListCursor : public RecordCursor {
-  public:
-    ListCursor(QList<FieldRef> columns, QList<QList<QVariant>> rows) : columns_(columns), rows_(rows) {}
-    const QList<FieldRef>& columns() const override { return columns_; }
-    bool next() override { return ++row_ < rows_.size(); }
-    QVariant value(int column) const override { return rows_[row_][column]; }
-
-  private:
-    QList<FieldRef> columns_;
-    QList<QList<QVariant>> rows_;
-    qsizetype row_ = -1;
-};
 
 // A device that accepts `capacity` bytes and then fails, like a full disk.
 class FailingDevice : public QIODevice {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "reportrt/Band.h"
+#include "reportrt/RecordCursor.h"
+#include "reportrt/SummaryTotal.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace qr::reportrt {
+
+// What laying out needs from outside the report's own records.
+struct LayoutServices {
+    QDateTime printTime;
+    // The records of a subreport object for the current record of the report that holds it.
+    std::function<std::unique_ptr<RecordCursor>(const ObjectDef& subreport,
+                                                const std::function<QVariant(const FieldRef&)>& mainValue)>
+        subreportRecords;
+    // Called after each record; returns false when the user cancels.
+    std::function<bool(qlonglong records)> progress;
+};
+
+// Turns the records of a report into bands, section by section: report header, group headers on
+// each change of a group field, details, group footers with their summaries, report footer.
+class ReportFiller {
+  public:
+    // `keepCapacity` is the height of one page's body: a kept-together group taller than that
+    // is placed band by band.
+    ReportFiller(const ReportDefinition& report, RecordCursor& records, const LayoutServices& services,
+                 BandSink& sink, double keepCapacity);
+
+    void run();
+    // The page header or footer bands for the current record.
+    std::vector<Band> pageBands(BandRole role);
+
+  private:
+    void placeSections(SectionDef::Kind kind, int group);
+    std::vector<Band> layoutSection(const SectionDef& section, BandRole role);
+    void addObject(Band& band, const ObjectDef& object, BandRole role, int scope);
+    void addSubreport(std::vector<Band>& bands, const ObjectDef& object);
+    void pass(std::vector<Band>&& unit);
+    void openGroups(int fromLevel);
+    void closeGroups(int downToLevel, bool atEnd = false);
+    void flushKept();
+    QVariant value(const FieldRef& field) const;
+    int changedGroupLevel(const QList<QVariant>& next) const;
+
+    const ReportDefinition& report_;
+    RecordCursor& records_;
+    LayoutServices services_;
+    BandSink& sink_;
+    double keepCapacity_;
+    QHash<QString, int> columns_;
+    QList<QVariant> current_;
+    qlonglong recordNumber_ = 0;
+    // Per scope (0 the report, N group N), the totals of each summarised field.
+    std::vector<std::map<QString, SummaryTotal>> totals_;
+    QStringList summaryFields_;
+    // The bands of a kept-together group, while they still fit one page.
+    int keptLevel_ = 0;
+    std::vector<Band> kept_;
+    double keptHeight_ = 0;
+    bool keptOverflowed_ = false;
+};
+
+} // namespace qr::reportrt

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "reportrt/PageModel.h"
+#include "reportrt/RecordCursor.h"
+#include "reportrt/ReportFiller.h"
+
+#include <functional>
+#include <memory>
+
+namespace qr::reportrt {
+
+// Lays a report out into pages and hands each page to the sink as soon as it is complete, so a
+// reader can show page 1 while the rest is laid out and memory stays bounded. When a field shows
+// the page count, a first pass counts the pages and `openRecords` is called twice.
+void layoutReport(const ReportDefinition& report,
+                  const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
+                  const LayoutServices& services, const PageSink& sink);
+
+} // namespace qr::reportrt

@@ -1,0 +1,223 @@
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "platform/reportrt/ListCursor.h"
+#include "reportrt/ReportFileReader.h"
+#include "reportrt/ReportLayout.h"
+#include "reportrt/ValueFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace qr::reportrt {
+namespace {
+
+using Rows = QList<QList<QVariant>>;
+
+const QList<FieldRef> SalesColumns{{"S", "region"}, {"S", "name"}, {"S", "amount"}};
+
+Rows salesRows(int perRegion, const QStringList& regions) {
+    Rows rows;
+    for (const QString& region : regions)
+        for (int i = 1; i <= perRegion; ++i)
+            rows.append({region, QStringLiteral("%1-%2").arg(region).arg(i), i * 10});
+    return rows;
+}
+
+ReportDefinition report(const QString& body, const QString& page = QStringLiteral("<page paper=\"A5\"/>")) {
+    return readReportDefinition(
+        QStringLiteral("<report formatVersion=\"1\">%1<sections>%2</sections></report>")
+            .arg(page, body)
+            .toUtf8(),
+        "test.rpt");
+}
+
+std::vector<Page> layOut(const ReportDefinition& definition, const Rows& rows,
+                         const Rows& subreportRows = {}) {
+    LayoutServices services;
+    services.printTime = QDateTime(QDate(2026, 12, 24), QTime(18, 30));
+    services.subreportRecords = [&](const ObjectDef& object, const auto& mainValue) {
+        Rows linked;
+        for (const QList<QVariant>& row : subreportRows)
+            if (row[0] == mainValue(object.links.front().mainField))
+                linked.append(row);
+        return std::unique_ptr<RecordCursor>(
+            std::make_unique<ListCursor>(QList<FieldRef>{{"L", "region"}, {"L", "note"}}, linked));
+    };
+    std::vector<Page> pages;
+    layoutReport(
+        definition, [&] { return std::make_unique<ListCursor>(SalesColumns, rows); }, services,
+        [&](Page&& page) { pages.push_back(std::move(page)); });
+    return pages;
+}
+
+// The texts of a page in reading order: top to bottom, then left to right.
+QStringList texts(const Page& page) {
+    std::vector<const PageElement*> elements;
+    for (const PageElement& element : page.elements)
+        if (element.kind == PageElement::Kind::Text)
+            elements.push_back(&element);
+    std::stable_sort(elements.begin(), elements.end(), [](const PageElement* a, const PageElement* b) {
+        return std::pair(a->rect.top(), a->rect.left()) < std::pair(b->rect.top(), b->rect.left());
+    });
+    QStringList result;
+    for (const PageElement* element : elements)
+        result.append(element->text);
+    return result;
+}
+
+QStringList allTexts(const std::vector<Page>& pages) {
+    QStringList result;
+    for (const Page& page : pages)
+        result += texts(page);
+    return result;
+}
+
+const QString GroupedBody = QStringLiteral(R"(
+    <section kind="groupHeader" group="1" height="20"><field source="S.region" width="100" height="12"/></section>
+    <section kind="details" height="14">
+      <special kind="recordNumber" width="20" height="12"/>
+      <field source="S.name" x="30" width="100" height="12"/>
+      <field source="S.amount" x="140" width="60" height="12" format="#,##0.00" align="right"/>
+    </section>
+    <section kind="groupFooter" group="1" height="20">
+      <summary function="count" source="S.amount" width="20" height="12"/>
+      <summary function="sum" source="S.amount" x="140" width="60" height="12" format="#,##0.00"/>
+    </section>
+    <section kind="reportFooter" height="20">
+      <summary function="average" source="S.amount" width="60" height="12" format="0.0"/>
+      <summary function="maximum" source="S.amount" x="70" width="60" height="12"/>
+      <summary function="sum" source="S.amount" x="140" width="60" height="12" format="$#,##0"/>
+    </section>)");
+
+ReportDefinition groupedReport(const QString& groupAttributes = {}) {
+    ReportDefinition definition = report(GroupedBody);
+    definition.groups.append(GroupDef{{"S", "region"}});
+    definition.groups.front().keepTogether = groupAttributes.contains("keep");
+    definition.groups.front().newPageAfter = groupAttributes.contains("newPage");
+    return definition;
+}
+
+TEST(Layout, GroupsCarryTheirOwnSummariesAndTheReportFooterTheGrandTotals) {
+    const std::vector<Page> pages = layOut(groupedReport(), salesRows(2, {"East", "West"}));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(allTexts(pages),
+              QStringList({"East",   "1",     "East-1", "10.00", "2",      "East-2", "20.00",
+                           "2",      "30.00", "West",   "3",     "West-1", "10.00",  "4",
+                           "West-2", "20.00", "2",      "30.00", "15.0",   "20",     "$60"}));
+}
+
+TEST(Layout, AnEmptyReportStillHasOnePageWithItsHeadersAndFooters) {
+    const std::vector<Page> pages = layOut(groupedReport(), {});
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(allTexts(pages), QStringList({"", "", ""}));
+}
+
+const QString PagedBody = QStringLiteral(R"(
+    <section kind="reportHeader" height="30"><text width="200" height="20">Title</text></section>
+    <section kind="pageHeader" height="20"><text width="100" height="12">Heading</text></section>
+    <section kind="details" height="100"><field source="S.name" width="100" height="12"/></section>
+    <section kind="pageFooter" height="20">
+      <special kind="pageNofM" width="100" height="12"/>
+      <special kind="printDate" x="110" width="80" height="12" format="dd.MM.yyyy"/>
+    </section>)");
+
+TEST(Layout, PagesRepeatTheirHeaderAndFooterAndCountThemselves) {
+    // A5 is 595 points tall; margins 36 and the page header and footer leave 483 for the body.
+    const std::vector<Page> pages = layOut(report(PagedBody), salesRows(10, {"N"}));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(texts(pages[0]),
+              QStringList({"Title", "Heading", "N-1", "N-2", "N-3", "N-4", "Page 1 of 3", "24.12.2026"}));
+    EXPECT_EQ(texts(pages[1]).mid(0, 2), QStringList({"Heading", "N-5"}));
+    EXPECT_EQ(texts(pages[2]).mid(0, 4), QStringList({"Heading", "N-9", "N-10", "Page 3 of 3"}));
+    EXPECT_DOUBLE_EQ(pages[0].height, 595.0);
+    // The footer sits at the foot of the frame whatever the page holds.
+    const auto footer = std::find_if(pages[2].elements.begin(), pages[2].elements.end(),
+                                     [](const PageElement& e) { return e.role == BandRole::PageFooter; });
+    EXPECT_DOUBLE_EQ(footer->rect.top(), 595.0 - 36 - 20);
+}
+
+TEST(Layout, KeepTogetherMovesAWholeGroupToTheNextPage) {
+    // Each group is 20 + 3 x 14 + 20 = 82 points; A5 holds 523: six groups fit, the seventh moves.
+    const QStringList regions{"A", "B", "C", "D", "E", "F", "G"};
+    const std::vector<Page> flowing = layOut(groupedReport(), salesRows(3, regions));
+    const std::vector<Page> kept = layOut(groupedReport("keep"), salesRows(3, regions));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(texts(kept[1]).front(), "G");
+    ASSERT_EQ(flowing.size(), 2u);
+    EXPECT_NE(texts(flowing[1]).front(), "G");
+}
+
+TEST(Layout, NewPageAfterStartsEachGroupOnItsOwnPage) {
+    const std::vector<Page> pages = layOut(groupedReport("newPage"), salesRows(1, {"A", "B", "C"}));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(texts(pages[1]).front(), "B");
+    EXPECT_EQ(texts(pages[2]).front(), "C");
+    EXPECT_EQ(texts(pages[2]).back(), "$30");
+}
+
+TEST(Layout, SubreportsShowTheirLinkedRecordsInsideTheirSectionAndPushWhatFollows) {
+    ReportDefinition definition = report(QStringLiteral(R"(
+        <section kind="details" height="40">
+          <field source="S.region" width="100" height="12"/>
+          <subreport name="Notes" x="50" y="14" width="200" height="10">
+            <link field="S.region" subreportField="L.region"/>
+          </subreport>
+          <text y="30" width="100" height="10">end</text>
+        </section>)"));
+    definition.subreports.push_back(
+        SubreportDef{"Notes", readReportDefinition(R"(<report formatVersion="1"><sections>
+            <section kind="details" height="12"><field source="L.note" width="100" height="10"/></section>
+        </sections></report>)",
+                                                   "sub")});
+    const Rows notes{{"A", "a1"}, {"B", "b1"}, {"A", "a2"}};
+    const std::vector<Page> pages = layOut(definition, salesRows(1, {"A", "B"}), notes);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(texts(pages[0]), QStringList({"A", "a1", "a2", "end", "B", "b1", "end"}));
+    const auto a2 = std::find_if(pages[0].elements.begin(), pages[0].elements.end(),
+                                 [](const PageElement& e) { return e.text == "a2"; });
+    EXPECT_DOUBLE_EQ(a2->rect.left(), 36 + 50);
+    EXPECT_DOUBLE_EQ(a2->rect.top(), 36 + 14 + 12);
+}
+
+TEST(Layout, PaperAndOrientationComeFromTheReportAndImpossibleMarginsAreRefused) {
+    const std::vector<Page> pages =
+        layOut(report({}, QStringLiteral("<page paper=\"A4\" orientation=\"landscape\"/>")), {});
+    EXPECT_NEAR(pages.front().width, 842, 1);
+    EXPECT_NEAR(pages.front().height, 595, 1);
+    try {
+        layOut(report({}, QStringLiteral("<page paper=\"A5\" marginTop=\"400\" marginBottom=\"300\"/>")), {});
+        FAIL() << "expected an error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), runtime::errors::ReportLoadFailed);
+    }
+}
+
+TEST(ValueFormat, NumbersAndDatesFollowTheirFormat) {
+    struct Case {
+        QVariant value;
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1234.5, "#,##0.00", "1,234.50"},
+        {1234.5, "0", "1235"},
+        {-0.004, "0.00", "0.00"},
+        {-1234, "#,##0", "-1,234"},
+        {0.256, "0.0%", "25.6%"},
+        {42, "$#,##0.00", "$42.00"},
+        {QString("7.5"), "0.00", "7.50"},
+        {QString("n/a"), "0.00", "n/a"},
+        {QDate(2026, 3, 9), "dd.MM.yyyy", "09.03.2026"},
+        {QString("2026-03-09"), "d MMM yyyy", "9 Mar 2026"},
+        {QDateTime(QDate(2026, 3, 9), QTime(14, 5)), "yyyy-MM-dd HH:mm", "2026-03-09 14:05"},
+        {QDate(2026, 3, 9), "", "2026-03-09"},
+        {QVariant(), "#,##0", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatValue(c.value, c.format), c.expected)
+            << c.format << " " << c.value.toString().toStdString();
+}
+
+} // namespace
+} // namespace qr::reportrt
