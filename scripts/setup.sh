@@ -7,12 +7,14 @@ packages=(
     # build
     cmake g++ make pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+    libcurl4-openssl-dev libgmime-3.0-dev ca-certificates
     # page layout: a font fontconfig finds (without one, PDFs come out without text)
     fontconfig fonts-dejavu-core
     # tests
     googletest libgtest-dev libgmock-dev
     sqlite3 clang-format git
     poppler-utils qpdf
+    python3 python3-aiosmtpd openssl
     # benchmarks
     libbenchmark-dev time
 )

@@ -1,18 +1,18 @@
 #include "engine/clsCrystalReports.h"
 
-#include "api/Error.h"
-#include "api/ReportErrors.h"
 #include "api/ReportRuntime.h"
 #include "engine/ExportFormats.h"
 #include "engine/TableLogon.h"
+#include "mail/clsEmailWrapper.h"
 #include "util/Text.h"
 
 namespace qr {
 
 using Outcome = BatchOutcome::Kind;
 
-clsCrystalReports::clsCrystalReports(std::unique_ptr<runtime::Application> application, ConnectionTrace trace)
-    : application_(std::move(application)), trace_(trace) {}
+clsCrystalReports::clsCrystalReports(std::unique_ptr<runtime::Application> application, ConnectionTrace trace,
+                                     messaging::SessionFactory openMailSession)
+    : application_(std::move(application)), trace_(trace), openMailSession_(std::move(openMailSession)) {}
 
 clsCrystalReports::~clsCrystalReports() = default;
 
@@ -80,9 +80,38 @@ BatchOutcome clsCrystalReports::ExportReport() {
 }
 
 BatchOutcome clsCrystalReports::MailReport() {
+    clsEmailWrapper mail(openMailSession_);
     if (BatchOutcome exported = ExportReport(); !exported.delivered())
         return exported;
-    throw Error(runtime::errors::NotAvailable, "Quillrun", "mail delivery is not available in this build");
+
+    const std::string mailSystem = toUpperAscii(EmailSystem);
+    if (mailSystem == "MAPI")
+        mail.EmailTransport("");
+    else if (mailSystem == "EXCHANGE" || mailSystem == "SMTP")
+        mail.EmailTransport("SMTP");
+    else
+        return {Outcome::UnknownMailSystem, EmailSystem};
+    if (trimSpaces(FileName).empty())
+        return {Outcome::BlankFileName, FileName};
+
+    mail.ProfileName = eMailProfile;
+    mail.StartSession();
+    mail.AddAttachment(FileName);
+    mail.MsgSubject = Subject;
+    // Copy addresses get a message of their own, as the recipients do: every message has one
+    // addressee, so nobody sees another's address.
+    std::string refused;
+    for (const std::string* recipient : {&To1, &To2, &To3, &CC1, &CC2, &CC3}) {
+        if (trimSpaces(*recipient).empty())
+            continue;
+        mail.MsgSendToEmailAddress = *recipient;
+        if (!mail.SendEmailMessage())
+            refused += (refused.empty() ? "" : ", ") + *recipient;
+    }
+    mail.EndSession();
+    if (!refused.empty())
+        return {Outcome::MailFailed, refused};
+    return {};
 }
 
 } // namespace qr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/MailSession.h"
 #include "engine/BatchOutcome.h"
 #include "engine/ConnectionTrace.h"
 #include "engine/SecurityType.h"
@@ -19,8 +20,10 @@ class Report;
 // its destination. Its text values are stored exactly as given.
 class clsCrystalReports {
   public:
+    // The mail session factory serves the destination EMAIL; without one that destination fails.
     explicit clsCrystalReports(std::unique_ptr<runtime::Application> application,
-                               ConnectionTrace trace = ConnectionTrace::forThisBuild());
+                               ConnectionTrace trace = ConnectionTrace::forThisBuild(),
+                               messaging::SessionFactory openMailSession = {});
     ~clsCrystalReports();
 
     // Sets the SecurityType from a batch keyword; it cannot be read back.
@@ -52,6 +55,7 @@ class clsCrystalReports {
     std::shared_ptr<runtime::Report> subreport_;
     SecurityType securityType_ = security::NoSecurity;
     ConnectionTrace trace_;
+    messaging::SessionFactory openMailSession_;
 };
 
 } // namespace qr

@@ -1,6 +1,7 @@
 #include "startup/ExitStatus.h"
 
 #include "api/Error.h"
+#include "api/MailErrors.h"
 #include "api/ReportErrors.h"
 #include "startup/CommandLine.h"
 #include "util/Text.h"
@@ -60,7 +61,21 @@ Ending endingFor(const Error& error) {
         status = exitstatus::NoPermission;
         break;
     case errors::OutputNotWritable:
+    case messaging::errors::StoreFailed:
         status = exitstatus::CannotCreate;
+        break;
+    case messaging::errors::ProfileInvalid:
+        status = exitstatus::Config;
+        break;
+    case messaging::errors::LogonFailed:
+        status = exitstatus::NoPermission;
+        break;
+    case messaging::errors::NotLoggedOn:
+    case messaging::errors::SubmitFailed:
+    case messaging::errors::RecipientRefused:
+    case messaging::errors::InvalidMessage:
+    case messaging::errors::AttachmentUnreadable:
+        status = exitstatus::TemporaryFailure;
         break;
     default:
         break;

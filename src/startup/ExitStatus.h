@@ -20,6 +20,7 @@ inline constexpr int Software = 70;
 inline constexpr int CannotCreate = 73;
 inline constexpr int TemporaryFailure = 75;
 inline constexpr int NoPermission = 77;
+inline constexpr int Config = 78;
 } // namespace exitstatus
 
 // How the program ends: its status and the one line it writes to standard error (none on success).

@@ -47,7 +47,8 @@ void fillJob(clsCrystalReports& job, const SwitchValues& values) {
 
 Ending runBatch(const SwitchValues& values, StartupContext& context) {
     try {
-        clsCrystalReports job(context.openReportRuntime());
+        clsCrystalReports job(context.openReportRuntime(), ConnectionTrace::forThisBuild(),
+                              context.openMailSession);
         fillJob(job, values);
         BatchOutcome outcome = job.RunReport();
         // An unknown destination leaves the job without a report name; name the real cause.
@@ -76,8 +77,8 @@ void printUsage(std::ostream& out) {
            "Connection types (-dc): ACCESSDATABASEPASSWORD ACCESSWORKGROUPSECURITY\n"
            "  ACCESSBOTHDATABASEWORKGROUP ODBC NTTRUSTED (anything else: the report's own logon)\n"
            "Exit status: 0 delivered, 64 usage, 66 report not readable, 69 source or service\n"
-           "  unavailable, 70 other runtime error, 73 output not writable, 75 mail failure,\n"
-           "  77 logon refused.\n";
+           "  unavailable, 70 other runtime error, 73 output or mail store not writable,\n"
+           "  75 mail not sent, 77 logon refused, 78 mail profile missing or wrong.\n";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/MailSession.h"
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -18,6 +20,8 @@ struct StartupContext {
     std::ostream& err;
     // Obtains the report runtime's application object; called once per batch job.
     std::function<std::unique_ptr<runtime::Application>()> openReportRuntime;
+    // Opens a mail session; called for each mail delivery.
+    messaging::SessionFactory openMailSession = {};
 };
 
 // Reads the argument words, runs the mode they choose and returns the process exit status.

@@ -1,4 +1,5 @@
 #include "startup/Main.h"
+#include "messaging/MailSession.h"
 #include "reportrt/ReportApplication.h"
 
 #include <QGuiApplication>
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> tokens(argv + 1, argv + argc);
     int qtArgc = 1;
     std::unique_ptr<QGuiApplication> batchApplication;
-    qr::StartupContext context{std::cout, std::cerr, [&] {
+    qr::StartupContext context{std::cout, std::cerr,
+                               [&] {
                                    // The batch mode shows no window, so it needs no display: Qt's
                                    // offscreen platform serves unless the caller chose a platform.
                                    if (!batchApplication) {
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
                                        batchApplication = std::make_unique<QGuiApplication>(qtArgc, argv);
                                    }
                                    return qr::reportrt::createReportApplication();
-                               }};
+                               },
+                               qr::messaging::createMailSession};
     return qr::Main(tokens, context);
 }

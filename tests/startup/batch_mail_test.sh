@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Batch mail end to end: the real program exports the example report and mails it to real SMTP servers
+# on 127.0.0.1 (plain, and STARTTLS with a throwaway certificate authority), and into a local Maildir.
+set -uo pipefail
+quillrun=$1
+source_dir=$2
+work=$(mktemp -d)
+server_pids=()
+stop_servers() {
+    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap stop_servers EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cp "$source_dir/examples/sales.rpt" "$work/"
+sqlite3 -bail "$work/sales.db" <"$source_dir/examples/sales.sql" || exit 1
+unset DISPLAY
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" QUILLRUN_MAIL_PROFILES="$work/profiles"
+
+# start_server name [server options...]: starts it and sets <name>_port, giving up after 15 s.
+start_server() {
+    local name=$1
+    shift
+    mkdir -p "$work/$name"
+    /usr/bin/python3 "$source_dir/tests/support/smtp_server.py" --folder "$work/$name" --ready "$work/$name.port" \
+        "$@" 2>"$work/$name.log" &
+    server_pids+=($!)
+    for _ in $(seq 150); do
+        [ -s "$work/$name.port" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/$name.port" ] || { echo "FAIL: SMTP server $name did not start"; exit 1; }
+    printf -v "${name}_port" '%s' "$(cat "$work/$name.port")"
+}
+
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "/CN=Quillrun test CA" \
+    -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null || exit 1
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/CN=127.0.0.1" \
+    -keyout "$work/server.key" -out "$work/server.csr" 2>/dev/null || exit 1
+openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" -CAcreateserial -days 2 \
+    -extfile <(echo "subjectAltName=IP:127.0.0.1,DNS:localhost") -out "$work/server.pem" 2>/dev/null || exit 1
+
+start_server plain
+start_server secure --cert "$work/server.pem" --key "$work/server.key" --login "robot:s3cret pass"
+
+printf 's3cret pass\n' >"$work/password"
+chmod 600 "$work/password"
+cat >"$QUILLRUN_MAIL_PROFILES" <<PROFILES
+# Profiles of the mail test
+[loopback]
+send = smtp
+server = 127.0.0.1
+port = $plain_port
+security = plain
+from = Report Robot <robot@example.org>
+
+[secure]
+send = smtp
+server = 127.0.0.1
+port = $secure_port
+from = robot@example.org
+user = robot
+password-command = cat '$work/password'
+ca-file = $work/ca.pem
+
+[wrong-password]
+send = smtp
+server = 127.0.0.1
+port = $secure_port
+from = robot@example.org
+user = robot
+password-file = $work/password.wrong
+ca-file = $work/ca.pem
+
+[untrusted]
+send = smtp
+server = 127.0.0.1
+port = $secure_port
+from = robot@example.org
+
+[no-starttls]
+send = smtp
+server = 127.0.0.1
+port = $plain_port
+from = robot@example.org
+PROFILES
+
+csv="$work/out/Sales für Q1.csv"
+mkdir -p "$work/out"
+mail() { # expected-status description profile recipients...
+    local expected=$1 what=$2 profile=$3
+    shift 3
+    "$quillrun" -b -rn "[$work/sales.rpt]" -d EMAIL -ft CSV -fn "[$csv]" -e smtp -ep "[$profile]" \
+        -s "[Umsätze Q1]" "$@" >"$work/stdout" 2>"$work/stderr"
+    local status=$?
+    [ "$status" -eq "$expected" ] || fail "$what: exit $status, expected $expected ($(grep quillrun: "$work/stderr"))"
+}
+
+# check_message folder number envelope-recipient to-header: the message as received, its attachment
+# compared byte for byte with the export file.
+check_message() {
+    /usr/bin/python3 - "$work/$1/$2" "$3" "$4" "$csv" <<'PY' || fail "message $1/$2"
+import email, email.policy, json, sys
+base, recipient, to, csv = sys.argv[1:]
+envelope = json.load(open(base + ".json"))
+raw = open(base + ".eml", "rb").read()
+message = email.message_from_bytes(raw, policy=email.policy.default)
+problems = []
+if envelope["to"] != [recipient]: problems.append("envelope recipients %s" % envelope["to"])
+if str(message["To"]) != to: problems.append("To %s" % message["To"])
+if str(message["Subject"]) != "Umsätze Q1": problems.append("Subject %s" % message["Subject"])
+if not message["Date"] or not message["Message-ID"]: problems.append("no Date or Message-ID")
+if b"\n" in raw.replace(b"\r\n", b""): problems.append("a bare line feed")
+parts = [p for p in message.iter_attachments()]
+if len(parts) != 1 or parts[0].get_filename() != "Sales für Q1.csv": problems.append("attachment name %s" % [p.get_filename() for p in parts])
+elif parts[0].get_content_type() != "text/csv": problems.append("attachment type %s" % parts[0].get_content_type())
+elif parts[0].get_payload(decode=True) != open(csv, "rb").read(): problems.append("attachment bytes differ")
+if problems: print(base, "; ".join(problems)); sys.exit(1)
+PY
+}
+received() { find "$work/$1" -name '*.eml' | wc -l; }
+
+mail 0 "plain loopback" loopback -to1 ann@example.org -to2 "    " -to3 SMTP:bob@example.org
+[ "$(received plain)" -eq 2 ] || fail "plain server should have 2 messages, has $(received plain)"
+check_message plain 1 ann@example.org ann@example.org
+check_message plain 2 bob@example.org bob@example.org
+grep -q '"from": "robot@example.org"' "$work/plain/1.json" || fail "envelope sender: $(cat "$work/plain/1.json")"
+grep -q '^From: Report Robot <robot@example.org>' "$work/plain/1.eml" || fail "From header"
+
+mail 0 "STARTTLS with a login" secure -to2 carol@example.org -cc1 dave@example.org
+[ "$(received secure)" -eq 2 ] || fail "secure server should have 2 messages, has $(received secure)"
+check_message secure 1 carol@example.org carol@example.org
+check_message secure 2 dave@example.org dave@example.org
+grep -q '"tls": true, "authenticated": true' "$work/secure/1.json" || fail "not sent over TLS with a login"
+grep -q 's3cret' "$work/stderr" "$work/stdout" && fail "the password was shown"
+
+mail 75 "refused recipient" loopback -to1 refused@example.org -to2 erin@example.org
+[ "$(received plain)" -eq 3 ] || fail "the recipient after a refused one should still get mail"
+check_message plain 3 erin@example.org erin@example.org
+grep -q 'Error Number:  30105' "$work/stderr" || fail "refusal not reported: $(cat "$work/stderr")"
+grep -q 'mail not accepted for "refused@example.org"' "$work/stderr" || fail "refused address not named"
+
+printf 'wrong\n' >"$work/password.wrong"
+chmod 644 "$work/password.wrong"
+mail 77 "password file readable by others" wrong-password -to1 ann@example.org
+grep -q 'chmod 600' "$work/stderr" || fail "no hint for the readable password file: $(cat "$work/stderr")"
+chmod 600 "$work/password.wrong"
+mail 77 "wrong password" wrong-password -to1 ann@example.org
+grep -q 'refused the login' "$work/stderr" || fail "refused login: $(cat "$work/stderr")"
+grep -q 'wrong' "$work/stderr" && fail "the password was shown"
+
+mail 75 "untrusted certificate" untrusted -to1 ann@example.org
+grep -q 'not trusted' "$work/stderr" || fail "untrusted certificate: $(cat "$work/stderr")"
+mail 75 "server without STARTTLS" no-starttls -to1 ann@example.org
+grep -q 'STARTTLS' "$work/stderr" || fail "missing STARTTLS: $(cat "$work/stderr")"
+[ "$(received secure)" -eq 2 ] && [ "$(received plain)" -eq 3 ] || fail "a refused session sent mail"
+
+mail 78 "unknown profile" nosuch -to1 ann@example.org
+grep -q 'no mail profile "nosuch"' "$work/stderr" || fail "unknown profile: $(cat "$work/stderr")"
+mail 64 "unknown mail system" loopback -e POST -to1 ann@example.org
+[ -s "$csv" ] || fail "the export file should stay after an unknown mail system"
+
+# The built-in local profile delivers into its Maildir, which the standard tools read.
+rm "$QUILLRUN_MAIL_PROFILES"
+unset QUILLRUN_MAIL_PROFILES
+mail 0 "local delivery" local -to1 me@localhost
+/usr/bin/python3 - "$work/data/quillrun/mail/local" <<'PY' || fail "local Maildir"
+import mailbox, sys
+store = mailbox.Maildir(sys.argv[1], create=False)
+inbox = list(store)
+sent = list(store.get_folder("Sent"))
+assert len(inbox) == 1 and len(sent) == 1, (len(inbox), len(sent))
+assert inbox[0]["To"] == "me@localhost" and "Q1" in inbox[0]["Subject"], inbox[0]["To"]
+assert list(store.get_folder("Outbox")) == []
+PY
+
+if [ "$failures" -eq 0 ]; then echo "batch mail: all checks passed"; fi
+exit $((failures > 0))
