@@ -139,8 +139,9 @@ ProfileFile parseMailProfiles(std::string_view text, const std::string& home, co
     auto finishLast = [&]() -> std::string {
         if (file.profiles.empty())
             return {};
+        std::string problem = checkProfile(file.profiles.back());
         completeDefaults(file.profiles.back(), dataHome);
-        return checkProfile(file.profiles.back());
+        return problem;
     };
 
     std::size_t start = 0;
