@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <charconv>
 
 namespace qr::messaging {
@@ -29,7 +30,10 @@ std::string expandHome(const std::string& path, const std::string& home) {
 }
 
 bool isLoopback(const std::string& server) {
-    return server == "localhost" || server == "::1" || server == "[::1]" || server.starts_with("127.");
+    in_addr address{};
+    if (inet_pton(AF_INET, server.c_str(), &address) == 1)
+        return (ntohl(address.s_addr) >> 24) == 127;
+    return server == "localhost" || server == "::1";
 }
 
 // "Name <address>" or a bare address.

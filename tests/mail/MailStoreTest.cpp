@@ -114,6 +114,25 @@ TEST_F(MailStoreTest, SentMessagesAreKeptAndTheOutboxIsDeliveredOnRequest) {
     EXPECT_EQ(messagesIn(store_), 4u);
 }
 
+TEST_F(MailStoreTest, AnAttachmentGivenByABareFileNameKeepsItsName) {
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    clsEmailWrapper sender(messaging::createMailSession);
+    sender.ProfileName = "archive";
+    sender.StartSession();
+    sender.AddAttachment("report.csv");
+    sender.MsgSubject = "Bare";
+    sender.MsgSendToEmailAddress = "me@localhost";
+    EXPECT_TRUE(sender.SendEmailMessage());
+    fs::current_path(before);
+
+    wrapper_.WriteToFile = (out_ / "bare.csv").string();
+    wrapper_.GetAttachments("archive", "Inbox", "Bare", "Done", 1);
+    EXPECT_EQ(contentOf(out_ / "bare.csv"), "a,b\r\n1,2\r\n");
+    const fs::path moved = fs::directory_iterator(store_ / ".Done" / "new")->path();
+    EXPECT_NE(contentOf(moved).find("filename=report.csv"), std::string::npos);
+}
+
 TEST_F(MailStoreTest, ALineBreakInAHeaderFailsThatMessageOnly) {
     std::ostringstream shown;
     StreamMessagePresenter presenter(shown);

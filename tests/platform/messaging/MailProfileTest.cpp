@@ -62,6 +62,8 @@ TEST(MailProfiles, AMistakeRefusesTheWholeFileWithItsLine) {
          "line 4: profile [a] sends by smtp but gives no from address"},
         {"[a]\nsend = smtp\nserver = mail.example.org\nfrom = a@example.org\nsecurity = plain\n",
          "line 6: profile [a]: security plain is only allowed for a server on this machine"},
+        {"[a]\nsend = smtp\nserver = 127.0.0.1.example.org\nfrom = a@example.org\nsecurity = plain\n",
+         "line 6: profile [a]: security plain is only allowed for a server on this machine"},
     };
     for (const auto& [text, error] : cases) {
         const ProfileFile file = parse(text);
