@@ -9,6 +9,7 @@
 #include "messaging/SmtpConnection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

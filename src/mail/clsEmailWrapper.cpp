@@ -9,6 +9,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>

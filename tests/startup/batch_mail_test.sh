@@ -141,6 +141,9 @@ mail 75 "refused recipient" loopback -to1 refused@example.org -to2 erin@example.
 check_message plain 3 erin@example.org erin@example.org
 grep -q 'Error Number:  30105' "$work/stderr" || fail "refusal not reported: $(cat "$work/stderr")"
 grep -q 'mail not accepted for "refused@example.org"' "$work/stderr" || fail "refused address not named"
+store="$work/data/quillrun/mail/loopback"
+[ "$(ls "$store/.Outbox/cur" | wc -l)" -eq 1 ] || fail "the refused message should wait in the outbox"
+[ "$(ls "$store/.Sent/cur" | wc -l)" -eq 3 ] || fail "sent items should hold the 3 accepted messages"
 
 printf 'wrong\n' >"$work/password.wrong"
 chmod 644 "$work/password.wrong"
