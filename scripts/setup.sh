@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     cmake g++ make pkg-config
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libsodium-dev
     libcurl4-openssl-dev libgmime-3.0-dev ca-certificates
     # page layout: a font fontconfig finds (without one, PDFs come out without text)
     fontconfig fonts-dejavu-core
@@ -15,6 +15,7 @@ packages=(
     sqlite3 clang-format git
     poppler-utils qpdf
     python3 python3-aiosmtpd openssl
+    postgresql-15 odbc-postgresql libsqliteodbc
     # benchmarks
     libbenchmark-dev time
 )

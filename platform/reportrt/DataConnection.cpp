@@ -2,11 +2,14 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/FileDatabaseSecurity.h"
+#include "reportrt/OdbcConnectionString.h"
 #include "reportrt/RuntimeSource.h"
 
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace qr::reportrt {
@@ -22,36 +25,74 @@ QString uniqueConnectionName() {
     return QStringLiteral("quillrun-%1").arg(++counter);
 }
 
-// A SQLite table's file: the server name as the logon gives it, else as the report stores it,
-// relative to the report's folder.
-QString sqliteFile(const TableLogon& logon, const QString& reportFolder) {
-    const QString stored =
-        logon.logOnSet && !logon.server.isEmpty() ? logon.server : logon.table.logOnServerName;
-    return QDir(reportFolder).absoluteFilePath(stored);
+// The server, file or data source: as the logon gives it, else as the report stores it.
+QString serverName(const TableLogon& logon) {
+    return logon.logOnSet && !logon.server.isEmpty() ? logon.server : logon.table.logOnServerName;
+}
+
+// How a source that would not open failed: its refusal of the credentials, or its absence.
+long openFailureNumber(const QSqlError& error) {
+    static const QRegularExpression refused(
+        QStringLiteral("authentication failed|no password supplied|password is required|login failed|"
+                       "access denied|invalid authorization"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString text = error.nativeErrorCode() + ' ' + error.text();
+    if (error.nativeErrorCode().startsWith(QLatin1String("28")) || refused.match(text).hasMatch())
+        return runtime::errors::LogOnRefused;
+    return runtime::errors::SourceUnreachable;
+}
+
+void configureSqliteFile(QSqlDatabase& db, const TableLogon& logon, const QString& reportFolder) {
+    const QString file = QDir(reportFolder).absoluteFilePath(serverName(logon));
+    if (!QFileInfo(file).isFile())
+        raise(runtime::errors::SourceUnreachable,
+              QStringLiteral("table %1: database file \"%2\" not found").arg(logon.table.name, file));
+    db.setDatabaseName(file);
+    // Read-only so that a mistyped path never creates an empty database.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+}
+
+QString databaseName(const TableLogon& logon) {
+    const QString given = logon.logOnSet ? logon.database.trimmed() : QString();
+    return given.isEmpty() ? logon.table.logOnDatabaseName : given;
+}
+
+OdbcCredentials odbcCredentials(const TableLogon& logon) {
+    if (logon.logOnSet)
+        return {logon.user, logon.password};
+    return {logon.table.logOnUserId, {}};
+}
+
+// The folder a file database's relative workgroup file is found from.
+QString databaseFolder(const QSqlDatabase& db, const QString& reportFolder) {
+    const QFileInfo file(db.databaseName());
+    return db.driverName() == QLatin1String("QSQLITE") ? file.absolutePath() : reportFolder;
 }
 
 } // namespace
 
 std::unique_ptr<DataConnection> DataConnection::open(const TableLogon& logon, const QString& reportFolder) {
     const QString dll = logon.table.dllName.toLower();
-    if (dll != QLatin1String("sqlite"))
+    const bool odbc = dll == QLatin1String("odbc");
+    if (!odbc && dll != QLatin1String("sqlite"))
         raise(
             runtime::errors::SourceUnreachable,
             QStringLiteral("table %1: data source kind \"%2\" is not available").arg(logon.table.name, dll));
 
-    const QString file = sqliteFile(logon, reportFolder);
-    if (!QFileInfo(file).isFile())
-        raise(runtime::errors::SourceUnreachable,
-              QStringLiteral("table %1: database file \"%2\" not found").arg(logon.table.name, file));
-
     std::unique_ptr<DataConnection> connection(new DataConnection(uniqueConnectionName()));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection->name_);
-    db.setDatabaseName(file);
-    // Read-only so that a mistyped path never creates an empty database.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(odbc ? QStringLiteral("QODBC") : QStringLiteral("QSQLITE"),
+                                                connection->name_);
+    if (odbc)
+        db.setDatabaseName(
+            odbcConnectionString(serverName(logon), databaseName(logon), odbcCredentials(logon)));
+    else
+        configureSqliteFile(db, logon, reportFolder);
     if (!db.open())
-        raise(runtime::errors::SourceUnreachable, QStringLiteral("table %1: cannot open database \"%2\": %3")
-                                                      .arg(logon.table.name, file, db.lastError().text()));
+        raise(openFailureNumber(db.lastError()),
+              QStringLiteral("table %1: cannot connect to \"%2\": %3")
+                  .arg(logon.table.name, serverName(logon), db.lastError().text()));
+    checkFileDatabaseLogon(db, {logon.sessionSet, logon.sessionUser, logon.sessionPassword},
+                           databaseFolder(db, reportFolder));
     return connection;
 }
 

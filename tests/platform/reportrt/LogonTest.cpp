@@ -1,0 +1,135 @@
+#include "reportrt/DataConnection.h"
+#include "reportrt/OdbcConnectionString.h"
+#include "reportrt/PasswordHash.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qr::reportrt {
+namespace {
+
+TEST(OdbcConnectionStringTest, ValuesCannotAddAttributes) {
+    const struct {
+        QString source, database, user, password, expected;
+    } cases[] = {
+        {"Sales", "", "ann", "pw", "Sales;UID=ann;PWD=pw"},
+        {"Sales", "shop", "", "", "Sales;Database=shop"},
+        {"Sales", "", "ann", "a;b}c", "Sales;UID=ann;PWD={a;b}}c}"},
+        {"Sales", "", "ann", "x};UID=admin", "Sales;UID=ann;PWD={x}};UID=admin}"},
+        {"Sales", "", " ann", "{pw", "Sales;UID={ ann};PWD={{pw}"},
+        {"Sales", "", "ann", "server=x", "DSN=Sales;UID=ann;PWD={server=x}"},
+        {"Driver=PostgreSQL Unicode;Server=db", "shop", "ann", "pw",
+         "Driver=PostgreSQL Unicode;Server=db;Database=shop;UID=ann;PWD=pw"},
+        {"Sales", "", "<<Use Integrated Security>>", "", "Sales"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(odbcConnectionString(c.source, c.database, {c.user, c.password}),
+                  c.expected + ";StepAPI=1;NoCreat=1;UseDeclareFetch=1;Fetch=10000")
+            << c.password.toStdString();
+}
+
+TEST(OdbcConnectionStringTest, RefusesWhatTheOdbcLayerCannotCarry) {
+    EXPECT_THROW(odbcConnectionString("Sales;x", "", {}), Error);
+    EXPECT_THROW(odbcConnectionString("{Sales}", "", {}), Error);
+    EXPECT_THROW(odbcConnectionString("Sales", "", {"ann", "my.dsn"}), Error);
+}
+
+TEST(PasswordHashTest, IsSaltedAndChecked) {
+    const QString hash = hashPassword("sesame");
+    EXPECT_TRUE(hash.startsWith("$argon2id$"));
+    EXPECT_FALSE(hash.contains("sesame"));
+    EXPECT_NE(hash, hashPassword("sesame")) << "salted";
+    EXPECT_TRUE(passwordMatches("sesame", hash));
+    EXPECT_FALSE(passwordMatches("Sesame", hash));
+    EXPECT_FALSE(passwordMatches("sesame", "sesame"));
+    EXPECT_FALSE(passwordMatches("", ""));
+}
+
+// A SQLite file with a database password and a workgroup of two users.
+class FileDatabaseLogonTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        const QString userHash = hashPassword("ann-pw"), otherHash = hashPassword("bo-pw");
+        const QString databaseHash = hashPassword("db-pw");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+            db.setDatabaseName(dir_->filePath("secured.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(
+                q.exec("CREATE TABLE quillrun_security (setting TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+            ASSERT_TRUE(
+                q.prepare("INSERT INTO quillrun_security VALUES ('database password', ?), ('workgroup', "
+                          "'staff.qwg')"));
+            q.addBindValue(databaseHash);
+            ASSERT_TRUE(q.exec());
+        }
+        QSqlDatabase::removeDatabase("fixture");
+        QFile workgroup(dir_->filePath("staff.qwg"));
+        ASSERT_TRUE(workgroup.open(QIODevice::WriteOnly));
+        workgroup.write(("# the staff\nann:" + userHash + "\nbo:" + otherHash + "\n").toUtf8());
+    }
+    static void TearDownTestSuite() { delete dir_; }
+
+    static long logOnError(const std::optional<std::pair<QString, QString>>& session) {
+        TableLogon logon;
+        logon.table.name = "T";
+        logon.table.dllName = "sqlite";
+        logon.table.logOnServerName = "secured.db";
+        if (session) {
+            logon.sessionSet = true;
+            logon.sessionUser = session->first;
+            logon.sessionPassword = session->second;
+        }
+        try {
+            DataConnection::open(logon, dir_->path());
+        } catch (const Error& error) {
+            return error.number();
+        }
+        return 0;
+    }
+
+    static QTemporaryDir* dir_;
+};
+
+QTemporaryDir* FileDatabaseLogonTest::dir_ = nullptr;
+
+TEST_F(FileDatabaseLogonTest, NeedsTheDatabasePasswordAndAWorkgroupUser) {
+    const long refused = runtime::errors::LogOnRefused;
+    const struct {
+        std::optional<std::pair<QString, QString>> session;
+        long expected;
+    } cases[] = {
+        {std::pair<QString, QString>{"ann", "ann-pw\ndb-pw"}, 0},
+        {std::pair<QString, QString>{"bo", "bo-pw\ndb-pw"}, 0},
+        {std::nullopt, refused},
+        {std::pair<QString, QString>{"ann", "ann-pw"}, refused},
+        {std::pair<QString, QString>{"ann", "\ndb-pw"}, refused},
+        {std::pair<QString, QString>{"ann", "bo-pw\ndb-pw"}, refused},
+        {std::pair<QString, QString>{"ann", "ann-pw\nDB-PW"}, refused},
+        {std::pair<QString, QString>{"cy", "ann-pw\ndb-pw"}, refused},
+        {std::pair<QString, QString>{"# the staff", "\ndb-pw"}, refused},
+        {std::pair<QString, QString>{"", "ann-pw\ndb-pw"}, refused},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(logOnError(c.session), c.expected)
+            << (c.session ? (c.session->first + " / " + c.session->second).toStdString() : "no session");
+}
+
+TEST_F(FileDatabaseLogonTest, AMissingWorkgroupFileIsAMissingSource) {
+    QFile::rename(dir_->filePath("staff.qwg"), dir_->filePath("moved.qwg"));
+    EXPECT_EQ(logOnError(std::pair<QString, QString>{"ann", "ann-pw\ndb-pw"}),
+              runtime::errors::SourceUnreachable);
+    QFile::rename(dir_->filePath("moved.qwg"), dir_->filePath("staff.qwg"));
+}
+
+} // namespace
+} // namespace qr::reportrt

@@ -1,0 +1,164 @@
+#include "reportrt/ReportDocument.h"
+#include "reportrt/ReportFileReader.h"
+#include "reportrt/SqlRecordCursor.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+// Runs under with_sources.sh, which starts PostgreSQL and defines the ODBC data sources.
+namespace qr::reportrt {
+namespace {
+
+QString env(const char* name) {
+    return qEnvironmentVariable(name);
+}
+
+class DataSourceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (env("QUILLRUN_TEST_PG_PORT").isEmpty())
+            GTEST_SKIP() << "no PostgreSQL cluster (run through with_sources.sh as root)";
+    }
+
+    // A report over the customers table of one ODBC source.
+    std::shared_ptr<ReportDocument> report(const QString& source, const QString& formula = {},
+                                           const QString& database = "shop") {
+        QByteArray text = R"(<report formatVersion="1"><tables>
+            <table name="C" location="customers" dllName="odbc" databaseType="2" logOnServerName="SOURCE"
+                   logOnDatabaseName="DATABASE"/></tables>
+            <selectionFormula>FORMULA</selectionFormula>
+            <sort><field name="C.customer_id"/></sort>
+            <sections><section kind="details"><field source="C.customer_id"/><field source="C.name"/></section>
+            </sections></report>)";
+        text.replace("SOURCE", source.toHtmlEscaped().toUtf8())
+            .replace("FORMULA", formula.toHtmlEscaped().toUtf8())
+            .replace("DATABASE", database.toUtf8());
+        definition_ = std::make_shared<ReportDefinition>(readReportDefinition(text, "t.rpt"));
+        return std::make_shared<ReportDocument>(definition_, *definition_, ".");
+    }
+
+    static ReportTable& table(ReportDocument& document) {
+        return static_cast<ReportTable&>(document.database().tables().item(1));
+    }
+
+    static void logOn(ReportDocument& document, const QString& user, const QString& password) {
+        table(document).setLogOnInfo("", " ", user.toStdString(), password.toStdString());
+    }
+
+    static QStringList names(ReportDocument& document) {
+        QStringList found;
+        const auto records = document.openRecords();
+        while (records->next())
+            found.append(records->value(1).toString());
+        return found;
+    }
+
+    static long errorNumber(ReportDocument& document) {
+        try {
+            document.openRecords();
+        } catch (const Error& error) {
+            return error.number();
+        }
+        return 0;
+    }
+
+    const QString user = env("QUILLRUN_TEST_PG_USER");
+    const QString password = env("QUILLRUN_TEST_PG_PASSWORD");
+    const QStringList everyone{"Almhof Bakery", "Bergström & Söner", "Café \"Le Petit\""};
+    std::shared_ptr<ReportDefinition> definition_;
+};
+
+TEST_F(DataSourceTest, PostgresChecksThePasswordItself) {
+    auto byDsn = report("QuillrunPostgres");
+    logOn(*byDsn, user, password);
+    EXPECT_TRUE(table(*byDsn).testConnectivity());
+    EXPECT_EQ(names(*byDsn), everyone) << "a password holding ; and } reaches the server whole";
+
+    logOn(*byDsn, user, "wrong");
+    EXPECT_FALSE(table(*byDsn).testConnectivity());
+    EXPECT_EQ(errorNumber(*byDsn), runtime::errors::LogOnRefused);
+    logOn(*byDsn, user, "x};UID=postgres");
+    EXPECT_EQ(errorNumber(*byDsn), runtime::errors::LogOnRefused) << "a password cannot add attributes";
+    logOn(*byDsn, user, "");
+    EXPECT_EQ(errorNumber(*byDsn), runtime::errors::LogOnRefused);
+
+    auto byString = report("Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=" + env("QUILLRUN_TEST_PG_PORT"));
+    logOn(*byString, user, password);
+    EXPECT_EQ(names(*byString), everyone);
+}
+
+TEST_F(DataSourceTest, IntegratedSecurityIsTheOperatingSystemUser) {
+    auto local = report("QuillrunPostgresLocal");
+    logOn(*local, "<<Use Integrated Security>>", "");
+    EXPECT_TRUE(table(*local).testConnectivity());
+    EXPECT_EQ(names(*local), everyone);
+
+    auto overTcp = report("QuillrunPostgres");
+    logOn(*overTcp, "<<Use Integrated Security>>", "");
+    EXPECT_EQ(errorNumber(*overTcp), runtime::errors::LogOnRefused) << "TCP asks for a password";
+}
+
+TEST_F(DataSourceTest, MissingSourcesAndTablesHaveTheirOwnNumbers) {
+    auto unknownDsn = report("NoSuchSource");
+    EXPECT_FALSE(table(*unknownDsn).testConnectivity());
+    EXPECT_EQ(errorNumber(*unknownDsn), runtime::errors::SourceUnreachable);
+
+    auto closedPort = report("Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=1");
+    logOn(*closedPort, user, password);
+    EXPECT_EQ(errorNumber(*closedPort), runtime::errors::SourceUnreachable);
+
+    auto badColumn = report("QuillrunPostgres", "{C.nickname} = 'x'");
+    logOn(*badColumn, user, password);
+    EXPECT_EQ(errorNumber(*badColumn), runtime::errors::DatabaseError);
+}
+
+TEST_F(DataSourceTest, ServerAndEvaluatorSelectTheSameRecords) {
+    const char* formulas[] = {
+        "{C.customer_id} in 2 to 3",
+        "{C.customer_id} in [1, 3]",
+        "{C.joined} >= #2024-01-01#",
+        "{C.joined} < #2024-02-29 12:00:00#",
+        "IsNull({C.joined}) or {C.name} = 'Almhof Bakery'",
+        "{C.name} < 'C'",
+        "Year({C.joined}) = 2023",
+        "{C.name} like '*ö*'",
+    };
+    for (const char* formula : formulas) {
+        auto pushed = report("QuillrunPostgres", formula);
+        logOn(*pushed, user, password);
+        const QStringList inServer = names(*pushed);
+        EXPECT_FALSE(inServer.isEmpty()) << formula;
+
+        TableLogon logon = table(*pushed).logon();
+        auto perRecord =
+            openSqlRecords(DataConnection::open(logon, "."), *definition_, pushed->recordFields(),
+                           Formula::parse(formula), FilterPlacement::PerRecord);
+        QStringList inMemory;
+        while (perRecord->next())
+            inMemory.append(perRecord->value(1).toString());
+        EXPECT_EQ(inServer, inMemory) << formula;
+    }
+}
+
+TEST_F(DataSourceTest, SqliteThroughAnOdbcDataSource) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+        db.setDatabaseName(env("QUILLRUN_TEST_SQLITE"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE customers (customer_id INTEGER, name TEXT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO customers VALUES (1, 'Ann'), (2, 'Bo'), (3, 'Cy')"));
+    }
+    QSqlDatabase::removeDatabase("fixture");
+    auto viaDsn = report("QuillrunSqlite", "{C.customer_id} >= 2", "");
+    EXPECT_TRUE(table(*viaDsn).testConnectivity());
+    EXPECT_EQ(names(*viaDsn), (QStringList{"Bo", "Cy"}));
+}
+
+} // namespace
+} // namespace qr::reportrt
