@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace qr {
+
+// The security drop-down: the six connection types, shown with their codes in a two-column popup
+// ("Description", "Requirement"). Its value is the code of the current row, or empty for none.
+class SecurityList : public QComboBox {
+    Q_OBJECT
+  public:
+    explicit SecurityList(QWidget* parent = nullptr);
+
+    // Adds one "description|code" row.
+    void addListText(std::string_view listText);
+
+    QString value() const;
+    // Selects the row with exactly this code; any other text selects no row.
+    void setValue(const QString& code);
+};
+
+} // namespace qr
