@@ -1,5 +1,6 @@
 #include "os/HiveText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -207,6 +208,8 @@ std::string valueSyntax(LineReader& reader, registry::Value& value) {
 std::variant<Hive, HiveSyntaxError> parseHive(std::string_view text) {
     Hive hive;
     HiveKey* current = nullptr;
+    // A child's header brings in its parents, which may still get headers of their own.
+    std::vector<std::string> headed;
     int lineNumber = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -234,10 +237,12 @@ std::variant<Hive, HiveSyntaxError> parseHive(std::string_view text) {
             const auto path = validKeyPath(inside.substr(0, inside.size() - 1));
             if (!path)
                 return HiveSyntaxError{lineNumber, "key path must be names separated by single \"\\\""};
-            if (hive.findKey(*path))
+            const auto headedBefore = std::find_if(
+                headed.begin(), headed.end(), [&](const std::string& seen) { return sameName(seen, *path); });
+            if (headedBefore != headed.end())
                 return HiveSyntaxError{lineNumber, "key [" + *path + "] appears twice"};
-            hive.ensureKey(*path);
-            current = hive.findKey(*path);
+            headed.push_back(*path);
+            current = &hive.key(*path);
             continue;
         }
         std::string error;

@@ -62,12 +62,15 @@ TEST(HiveText, KeepsEveryValueTypeAndByteThroughSaveAndRead) {
 }
 
 TEST(HiveText, ReadsHandWrittenFilesWithCommentsBlanksAndCrLf) {
-    const Hive hive = parsedOrFail("QuillrunHive 1\r\n; my settings\r\n\r\n  [Software\\A]  \r\n"
-                                   "  \"x\"=sz\"1\"  \r\n\"Y\" = dword 7\r\n");
+    const Hive hive =
+        parsedOrFail("QuillrunHive 1\r\n; my settings\r\n\r\n  [Software\\A]  \r\n"
+                     "  \"x\"=sz\"1\"  \r\n\"Y\" = dword 7\r\n[software]\r\n\"z\" = sz \"\"\r\n");
     const HiveKey* key = hive.findKey("SOFTWARE\\a");
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->findValue("X")->value, sz("1"));
     EXPECT_EQ(key->findValue("y")->value, (Value{registry::REG_DWORD, std::string("\x07\0\0\0", 4)}));
+    // A parent may get its header after its child.
+    EXPECT_EQ(hive.findKey("Software")->findValue("Z")->value, sz(""));
 }
 
 TEST(HiveText, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
