@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +114,32 @@ TEST_F(FileRegistryTest, CorruptHiveFailsClearlyAndIsNeverOverwritten) {
     expectCorrupt([&] { opened->setValue("DefaultUserID", sz("bob")); });
     EXPECT_EQ(opened->queryValue("DefaultUserID"), std::nullopt);
     EXPECT_EQ(hiveText(), corrupt);
+}
+
+// A save that fails midway (here: the file-size limit) leaves the old hive whole and no stray file.
+TEST_F(FileRegistryTest, FailedSaveKeepsTheOldHive) {
+    registry.createKey(HKEY_CURRENT_USER, KeyPath)->setValue("DefaultUserID", sz("ann"));
+    const QByteArray before = hiveText();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(before.size() + 8), static_cast<rlim_t>(before.size() + 8)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            registry.openKey(HKEY_CURRENT_USER, KeyPath, Access::Full)
+                ->setValue("Big", sz(std::string(4096, 'x')));
+        } catch (const Error& error) {
+            ::_exit(error.number() == registry::ERROR_REGISTRY_IO_FAILED ? 0 : 2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(hiveText(), before);
+    EXPECT_EQ(QDir(QString::fromStdString(hives)).entryList(QDir::Files),
+              QStringList({"HKEY_CURRENT_USER.hive", "HKEY_CURRENT_USER.hive.lock"}));
 }
 
 // Each writer re-reads the hive under the lock, so neither loses the other's values.
