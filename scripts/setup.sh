@@ -10,10 +10,12 @@ packages=(
     libcurl4-openssl-dev libgmime-3.0-dev ca-certificates
     # page layout: a font fontconfig finds (without one, PDFs come out without text)
     fontconfig fonts-dejavu-core
+    # spreadsheet and word-processor exports
+    libxlsxwriter-dev libzip-dev
     # tests
     googletest libgtest-dev libgmock-dev
     sqlite3 clang-format git
-    poppler-utils qpdf
+    poppler-utils qpdf libxml2-utils libreoffice-calc libreoffice-writer
     python3 python3-aiosmtpd openssl
     postgresql-15 odbc-postgresql libsqliteodbc
     # benchmarks

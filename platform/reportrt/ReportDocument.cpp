@@ -4,13 +4,17 @@
 #include "api/ReportErrors.h"
 #include "reportrt/AtomicFile.h"
 #include "reportrt/DelimitedExporter.h"
+#include "reportrt/DocxExporter.h"
 #include "reportrt/FilteredRecordCursor.h"
+#include "reportrt/HtmlExporter.h"
 #include "reportrt/PdfExporter.h"
 #include "reportrt/ReportLayout.h"
+#include "reportrt/RtfExporter.h"
 #include "reportrt/RuntimeSource.h"
 #include "reportrt/SavedRecordCursor.h"
 #include "reportrt/SqlRecordCursor.h"
 #include "reportrt/TextExporter.h"
+#include "reportrt/XlsExporter.h"
 
 namespace qr::reportrt {
 
@@ -81,6 +85,21 @@ void writeText(ReportDocument& report, QIODevice& out) {
     report.writePages(exporter);
 }
 
+template <typename Exporter> void writeGrid(ReportDocument& report, QIODevice& out) {
+    Exporter exporter(out, report.definition(), QString::fromStdString(report.title()));
+    report.writePages(exporter);
+}
+
+void writeXls(ReportDocument& report, QIODevice& out) {
+    XlsExporter exporter(out, report.definition(), QString::fromStdString(report.title()),
+                         static_cast<ReportExportOptions&>(report.exportOptions()).xlsColumnHeadings());
+    report.writePages(exporter);
+}
+
+void writeXlsDataOnly(ReportDocument& report, QIODevice& out) {
+    writeXlsData(*report.openRecords(), report.recordHeadings(), QString::fromStdString(report.title()), out);
+}
+
 struct FormatWriter {
     int formatType;
     void (*write)(ReportDocument&, QIODevice&);
@@ -91,7 +110,12 @@ constexpr FormatWriter formatWriters[] = {
     {5, writeCsv},
     {6, writeTab},
     {8, writeText},
+    {14, writeGrid<DocxExporter>},
+    {27, writeXls},
+    {30, writeXlsDataOnly},
     {31, writePdf},
+    {32, writeGrid<HtmlExporter>},
+    {35, writeGrid<RtfExporter>},
 };
 
 const FormatWriter* formatWriter(int formatType) {

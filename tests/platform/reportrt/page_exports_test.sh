@@ -42,6 +42,47 @@ export_as TEXT "$txt" || fail "TEXT export: $(cat "$work/stderr")"
 grep -q "^$first_record\$" <(squeeze <"$txt") || fail "TEXT record line"
 [ "$(grep -c ' 2026-' "$txt")" -eq "$rows" ] || fail "TEXT should show all $rows records"
 
+html="$work/sales.html"
+export_as HTML "$html" || fail "HTML export: $(cat "$work/stderr")"
+xmllint --html --noout "$html" 2>"$work/xmllint" && [ ! -s "$work/xmllint" ] || fail "HTML is not valid: $(head -3 "$work/xmllint")"
+grep -q '<link\|<script\|src=' "$html" && fail "HTML should be self-contained"
+grep -q "^$first_record\$" <(sed 's/<[^>]*>/ /g' "$html" | squeeze) || fail "HTML record row"
+[ "$(grep -c '<td>[0-9]*</td><td>2026-' "$html")" -eq "$rows" ] || fail "HTML should show all $rows records"
+
+# LibreOffice reads the office formats back; one start per kind of document, as it starts slowly.
+office() { # filter outdir files...
+    local filter=$1 outdir=$2
+    shift 2
+    timeout 120 libreoffice --headless -env:UserInstallation="file://$work/office-profile" --convert-to "$filter" \
+        --outdir "$outdir" "$@" >/dev/null 2>&1
+}
+mkdir -p "$work/office"
+export_as XLS "$work/office/formatted.xlsx" || fail "XLS export: $(cat "$work/stderr")"
+export_as XLSDATAONLY "$work/office/data.xlsx" || fail "XLSDATAONLY export: $(cat "$work/stderr")"
+export_as RTF "$work/office/rtf-report.rtf" || fail "RTF export: $(cat "$work/stderr")"
+export_as WORD "$work/office/word-report.docx" || fail "WORD export: $(cat "$work/stderr")"
+office 'csv:Text - txt - csv (StarCalc):44,34,76,1' "$work/office/csv" "$work/office/formatted.xlsx" "$work/office/data.xlsx"
+office 'txt:Text (encoded):UTF8' "$work/office/txt" "$work/office/rtf-report.rtf" "$work/office/word-report.docx"
+
+formatted="$work/office/csv/formatted.csv"
+[ "$(sed -n 2p "$formatted")" = '"Order","Date","Customer","Product","Qty",' ] || fail "XLS column headings: $(sed -n 2p "$formatted")"
+[ "$(sed -n 3p "$formatted")" = '300,2026-01-16,"Almhof Bakery","Rye loaf",1,3.20' ] || fail "XLS first record: $(sed -n 3p "$formatted")"
+[ "$(grep -c '^[0-9]*,2026-' "$formatted")" -eq "$rows" ] || fail "XLS should hold all $rows records"
+
+# Unquoted cells are numbers and dates, quoted ones texts.
+data="$work/office/csv/data.csv"
+[ "$(head -1 "$data")" = '"Order","Date","Customer","Product","Qty","Unit price"' ] || fail "XLSDATAONLY headings: $(head -1 "$data")"
+[ "$(sed -n 2p "$data")" = '300,2026-01-16,"Almhof Bakery","Rye loaf",1,3.2' ] || fail "XLSDATAONLY typed cells: $(sed -n 2p "$data")"
+[ "$(wc -l <"$data")" -eq $((rows + 1)) ] || fail "XLSDATAONLY should have one row per record"
+
+for document in rtf-report.rtf word-report.docx; do
+    text="$work/office/txt/${document%.*}.txt"
+    [ -f "$text" ] || { fail "LibreOffice could not read $document"; continue; }
+    [ "$(sed '1s/^\xEF\xBB\xBF//' "$text" | grep -v '^$' | head -8 | tr '\n' '|')" = "Orders by customer|Order|Date|Customer|Product|Qty|300|2026-01-16|" ] ||
+        fail "$document text in reading order: $(head -12 "$text" | tr '\n' '|')"
+    [ "$(grep -c '^2026-' "$text")" -eq "$rows" ] || fail "$document should show all $rows records"
+done
+
 # Without any font, text would silently vanish from the PDF: the run must fail instead.
 printf '<?xml version="1.0"?>\n<fontconfig><dir>%s/no-fonts</dir><cachedir>%s/fc-cache</cachedir></fontconfig>\n' \
     "$work" "$work" >"$work/fonts.conf"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <tuple>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace qr::reportrt {
+
+struct CellStyle {
+    bool bold = false;
+    bool italic = false;
+    Qt::Alignment align = Qt::AlignLeft;
+    QString numberFormat; // in the spreadsheet's notation; empty for the general format
+};
+
+// One worksheet of an Office Open XML workbook, written row by row with little memory.
+class XlsxWorkbook {
+  public:
+    XlsxWorkbook(const QString& path, const QString& title);
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+    // Before the first row is written.
+    void setColumnWidth(int column, double points);
+    void writeText(int row, int column, const QString& text, const CellStyle& style);
+    // Numbers as numbers and dates as dates (typed, or texts in ISO 8601 form); anything else as
+    // `text`; nothing for null.
+    void writeValue(int row, int column, const QVariant& value, const QString& text, const CellStyle& style);
+    // Throws qr::Error 20550 when the workbook cannot be written.
+    void close();
+
+  private:
+    lxw_format* format(const CellStyle& style);
+
+    lxw_workbook* workbook_;
+    lxw_worksheet* sheet_;
+    std::map<std::tuple<bool, bool, int, QString>, lxw_format*> formats_;
+};
+
+} // namespace qr::reportrt
