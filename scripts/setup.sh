@@ -12,10 +12,13 @@ packages=(
     fontconfig fonts-dejavu-core
     # spreadsheet and word-processor exports
     libxlsxwriter-dev libzip-dev
+    # printing
+    libcups2-dev
     # tests
     googletest libgtest-dev libgmock-dev
     sqlite3 clang-format git
     poppler-utils qpdf libxml2-utils libreoffice-calc libreoffice-writer
+    cups printer-driver-cups-pdf
     python3 python3-aiosmtpd openssl
     postgresql-15 odbc-postgresql libsqliteodbc
     # benchmarks

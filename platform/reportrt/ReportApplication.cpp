@@ -13,19 +13,26 @@ constexpr int RuntimeVersion = 1;
 
 class ReportApplication : public runtime::Application {
   public:
+    explicit ReportApplication(RuntimeEnvironment environment) : environment_(std::move(environment)) {}
+
     std::shared_ptr<runtime::Report> openReport(const std::string& path) override {
         const QString file = QString::fromStdString(path);
         auto definition = std::make_shared<const ReportDefinition>(readReportFile(file));
-        return std::make_shared<ReportDocument>(definition, *definition, QFileInfo(file).absolutePath());
+        return std::make_shared<ReportDocument>(definition, *definition, QFileInfo(file).absolutePath(),
+                                                environment_);
     }
 
     int version() override { return RuntimeVersion; }
+
+  private:
+    RuntimeEnvironment environment_;
 };
 
 } // namespace
 
-std::unique_ptr<runtime::Application> createReportApplication() {
-    return std::make_unique<ReportApplication>();
+std::unique_ptr<runtime::Application> createReportApplication(std::shared_ptr<RuntimeDialogs> dialogs) {
+    return std::make_unique<ReportApplication>(
+        RuntimeEnvironment{std::move(dialogs), std::shared_ptr<PrintQueue>(createCupsPrintQueue())});
 }
 
 } // namespace qr::reportrt

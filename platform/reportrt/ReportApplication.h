@@ -1,12 +1,15 @@
 #pragma once
 
 #include "api/ReportRuntime.h"
+#include "reportrt/RuntimeDialogs.h"
 
 #include <memory>
 
 namespace qr::reportrt {
 
-// The report runtime's entry object.
-std::unique_ptr<runtime::Application> createReportApplication();
+// The report runtime's entry object. The interactive mode gives it the runtime's dialogs; the
+// batch mode gives none, and prints without asking. Reports print through CUPS.
+std::unique_ptr<runtime::Application>
+createReportApplication(std::shared_ptr<RuntimeDialogs> dialogs = nullptr);
 
 } // namespace qr::reportrt

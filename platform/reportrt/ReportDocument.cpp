@@ -13,8 +13,13 @@
 #include "reportrt/RuntimeSource.h"
 #include "reportrt/SavedRecordCursor.h"
 #include "reportrt/SqlRecordCursor.h"
+#include "reportrt/TerminalProgress.h"
 #include "reportrt/TextExporter.h"
 #include "reportrt/XlsExporter.h"
+
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace qr::reportrt {
 
@@ -22,6 +27,12 @@ namespace {
 
 [[noreturn]] void raise(long number, const QString& description) {
     throw Error(number, RuntimeSource, description.toStdString());
+}
+
+template <typename Choice> Choice chosen(std::optional<Choice> choice) {
+    if (!choice)
+        raise(runtime::errors::Cancelled, QStringLiteral("cancelled by the user"));
+    return *std::move(choice);
 }
 
 class SectionObject : public runtime::ReportObject {
@@ -128,9 +139,10 @@ const FormatWriter* formatWriter(int formatType) {
 } // namespace
 
 ReportDocument::ReportDocument(std::shared_ptr<const ReportDefinition> root,
-                               const ReportDefinition& definition, QString reportFolder)
+                               const ReportDefinition& definition, QString reportFolder,
+                               RuntimeEnvironment environment)
     : root_(std::move(root)), definition_(definition), reportFolder_(std::move(reportFolder)),
-      selectionFormula_(definition.selectionFormula) {
+      environment_(std::move(environment)), selectionFormula_(definition.selectionFormula) {
     for (const TableDef& table : definition_.tables)
         tables_.add(std::make_unique<ReportTable>(table, reportFolder_));
     for (const SectionDef& section : definition_.sections)
@@ -147,8 +159,8 @@ std::shared_ptr<ReportDocument> ReportDocument::subreport(const QString& name) {
         return opened->second;
     for (const SubreportDef& definition : definition_.subreports)
         if (definition.name == name)
-            return subreports_[name] =
-                       std::make_shared<ReportDocument>(root_, definition.definition, reportFolder_);
+            return subreports_[name] = std::make_shared<ReportDocument>(root_, definition.definition,
+                                                                        reportFolder_, environment_);
     raise(runtime::errors::ReportLoadFailed,
           QStringLiteral("the report has no subreport named \"%1\"").arg(name));
 }
@@ -157,13 +169,42 @@ void ReportDocument::setRecordSelectionFormula(const std::string& formula) {
     selectionFormula_ = QString::fromStdString(formula);
 }
 
-void ReportDocument::printerSetup(long) {
-    raise(runtime::errors::NotAvailable, QStringLiteral("printer setup is not available in this build"));
+RuntimeDialogs& ReportDocument::dialogs(const QString& purpose) {
+    if (!environment_.dialogs)
+        raise(runtime::errors::NotAvailable,
+              QStringLiteral("the %1 needs the interactive mode").arg(purpose));
+    return *environment_.dialogs;
 }
 
-void ReportDocument::printOut(std::optional<bool>, std::optional<int>, std::optional<bool>,
-                              std::optional<int>, std::optional<int>) {
-    raise(runtime::errors::NotAvailable, QStringLiteral("printing is not available in this build"));
+void ReportDocument::printerSetup(long) {
+    printer_ = chosen(dialogs(QStringLiteral("printer dialog")).choosePrinter(printer_));
+}
+
+void ReportDocument::printOut(std::optional<bool> promptUser, std::optional<int> copies,
+                              std::optional<bool> collated, std::optional<int> startPage,
+                              std::optional<int> stopPage) {
+    PrintSettings settings{printer_, copies.value_or(1), collated.value_or(true), startPage.value_or(0),
+                           stopPage.value_or(0)};
+    if (!promptUser || *promptUser)
+        settings = chosen(dialogs(QStringLiteral("print dialog")).choosePrint(settings));
+    if (!environment_.printQueue)
+        raise(runtime::errors::NotAvailable, QStringLiteral("printing is not available in this build"));
+    PrintQueue& queue = *environment_.printQueue;
+    // Never another printer than the one chosen: a printer that has gone is an error.
+    if (settings.printer.isEmpty())
+        settings.printer = queue.defaultPrinter();
+    else if (!queue.hasPrinter(settings.printer))
+        raise(runtime::errors::PrinterNotFound,
+              QStringLiteral("the printer \"%1\" chosen for this report no longer exists")
+                  .arg(settings.printer));
+    const QTemporaryDir folder;
+    const QString document = folder.filePath(QStringLiteral("print.pdf"));
+    const QString title = QString::fromStdString(this->title());
+    writeFileAtomically(document, [&](QIODevice& out) {
+        PdfExporter exporter(out, title);
+        writePages(exporter);
+    });
+    queue.submit(document, title.isEmpty() ? QStringLiteral("Quillrun report") : title, settings);
 }
 
 QList<const ObjectDef*> ReportDocument::recordFieldObjects() const {
@@ -241,8 +282,18 @@ ReportDocument::openSubreportRecords(const ObjectDef& subreportObject,
     return subreport(subreportObject.subreportName)->openRecords(std::move(linked));
 }
 
+std::unique_ptr<ProgressReport> ReportDocument::startProgress() {
+    const QString title = QString::fromStdString(this->title());
+    if (environment_.dialogs)
+        return environment_.dialogs->startProgress(title);
+    return terminalProgress(stderr, QStringLiteral("quillrun: %1").arg(title.isEmpty() ? "report" : title));
+}
+
 void ReportDocument::writePages(PageExporter& exporter) {
     LayoutServices services;
+    const std::shared_ptr<ProgressReport> progress = startProgress();
+    if (progress)
+        services.progress = [progress](qlonglong records) { return progress->update(records); };
     services.printTime = QDateTime::currentDateTime();
     services.subreportRecords = [this](const ObjectDef& object, const auto& mainValue) {
         return openSubreportRecords(object, mainValue);
@@ -254,9 +305,12 @@ void ReportDocument::writePages(PageExporter& exporter) {
 }
 
 void ReportDocument::exportReport(std::optional<bool> promptUser) {
-    if (!promptUser || *promptUser)
-        raise(runtime::errors::NotAvailable,
-              QStringLiteral("the export dialog is not available in this build"));
+    if (!promptUser || *promptUser) {
+        const ExportChoice choice = chosen(dialogs(QStringLiteral("export dialog")).chooseExport());
+        exportOptions_.setDestinationType(1);
+        exportOptions_.setFormatType(choice.formatType);
+        exportOptions_.setDiskFileName(choice.fileName.toStdString());
+    }
     if (exportOptions_.destinationType() != 1)
         raise(runtime::errors::NotAvailable, QStringLiteral("export destination type %1 is not available")
                                                  .arg(exportOptions_.destinationType()));

@@ -7,6 +7,7 @@
 #include "reportrt/RecordCursor.h"
 #include "reportrt/ReportDefinition.h"
 #include "reportrt/ReportTable.h"
+#include "reportrt/RuntimeEnvironment.h"
 
 #include <QStringList>
 
@@ -43,7 +44,7 @@ class ReportDocument : public runtime::Report, private runtime::Database {
   public:
     // `root` keeps the whole file's definition alive for subreports; `definition` lies inside it.
     ReportDocument(std::shared_ptr<const ReportDefinition> root, const ReportDefinition& definition,
-                   QString reportFolder);
+                   QString reportFolder, RuntimeEnvironment environment = {});
 
     void setParameterPrompting(bool enabled) override { prompting_ = enabled; }
     bool hasSavedData() override { return definition_.savedData.has_value() && !savedDataDiscarded_; }
@@ -92,10 +93,16 @@ class ReportDocument : public runtime::Report, private runtime::Database {
     runtime::Tables& tables() override { return tables_; }
     // The database field objects of the details sections, one per field.
     QList<const ObjectDef*> recordFieldObjects() const;
+    // The runtime's dialogs; raises 20551 in the batch mode, which has none.
+    RuntimeDialogs& dialogs(const QString& purpose);
+    std::unique_ptr<ProgressReport> startProgress();
 
     std::shared_ptr<const ReportDefinition> root_;
     const ReportDefinition& definition_;
     QString reportFolder_;
+    RuntimeEnvironment environment_;
+    // The printer chosen in printer setup, for this report's next print; empty for the default.
+    QString printer_;
     OwningCollection<runtime::Table, ReportTable> tables_;
     OwningCollection<runtime::Section> sections_;
     std::map<QString, std::shared_ptr<ReportDocument>> subreports_;

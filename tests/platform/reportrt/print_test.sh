@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Printing end to end through a private CUPS scheduler with a PDF-writing queue (cups-pdf).
+# cups-pdf re-renders the pages, so they are counted and rendered rather than read as text.
+set -uo pipefail
+quillrun=$1
+source_dir=$2
+work=$(mktemp -d)
+cupsd_pid=
+cleanup() {
+    [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cp "$source_dir/examples/sales.rpt" "$work/"
+sqlite3 -bail "$work/sales.db" <"$source_dir/examples/sales.sql" || exit 1
+unset DISPLAY LPDEST PRINTER
+
+mkdir -p "$work/root" "$work/spool" "$work/cache" "$work/state" "$work/tmp"
+chmod 1777 "$work/tmp" "$work/spool"
+chmod 755 "$work"
+cat >"$work/cupsd.conf" <<CONF
+Listen $work/cups.sock
+LogLevel warn
+WebInterface No
+Browsing No
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+cat >"$work/cups-files.conf" <<CONF
+ServerRoot $work/root
+RequestRoot $work/spool
+CacheDir $work/cache
+StateDir $work/state
+TempDir $work/tmp
+ErrorLog $work/error_log
+AccessLog $work/access_log
+PageLog $work/page_log
+CONF
+cp "$work/cupsd.conf" "$work/root/"
+/usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
+cupsd_pid=$!
+export CUPS_SERVER="$work/cups.sock"
+for _ in $(seq 50); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
+lpstat -r >/dev/null 2>&1 || { echo "FAIL: cupsd did not start: $(cat "$work/error_log" 2>/dev/null)"; exit 1; }
+lpadmin -p quillrun-test -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd 2>/dev/null ||
+    { echo "FAIL: cannot add the cups-pdf queue"; exit 1; }
+
+print_report() {
+    "$quillrun" -b -rn "[$work/sales.rpt]" -d PRINTER >"$work/stdout" 2>"$work/stderr"
+}
+
+print_report
+status=$?
+[ "$status" -eq 69 ] || fail "no default printer: exit $status, expected 69"
+grep -q "error 20561" "$work/stderr" || fail "no default printer should raise 20561: $(cat "$work/stderr")"
+
+lpadmin -d quillrun-test
+cupsreject quillrun-test
+print_report
+status=$?
+[ "$status" -eq 69 ] || fail "refused job: exit $status, expected 69"
+grep -q "error 20563" "$work/stderr" || fail "a refusing printer should raise 20563: $(cat "$work/stderr")"
+cupsaccept quillrun-test
+
+# cups-pdf writes into the printing user's ~/PDF.
+outbox="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
+touch "$work/marker"
+print_report || fail "print to the default printer: $(cat "$work/stderr")"
+printed=
+for _ in $(seq 300); do
+    printed=$(find "$outbox" -maxdepth 1 -name '*.pdf' -newer "$work/marker" 2>/dev/null | head -1)
+    [ -n "$printed" ] && [ -z "$(lpstat -o quillrun-test 2>/dev/null)" ] && break
+    sleep 0.1
+done
+if [ -z "$printed" ]; then
+    fail "nothing was printed: $(lpstat -W completed -o 2>&1 | tail -2)"
+else
+    "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft PDF -fn "[$work/expected.pdf]" >/dev/null 2>&1
+    expected=$(pdfinfo "$work/expected.pdf" | awk '/^Pages:/ {print $2}')
+    pages=$(pdfinfo "$printed" | awk '/^Pages:/ {print $2}')
+    [ "$pages" = "$expected" ] || fail "printed $pages pages, expected $expected"
+    # The first page must carry ink: its rendering has dark pixels.
+    pdftoppm -r 20 -gray -f 1 -l 1 "$printed" "$work/page" 2>/dev/null
+    dark=$(tail -c +20 "$work"/page*.pgm | tr -d '\200-\377' | wc -c)
+    [ "$dark" -gt 100 ] || fail "the printed first page looks blank ($dark dark pixels)"
+    rm -f "$printed"
+fi
+
+if [ "$failures" -eq 0 ]; then echo "print: all checks passed"; fi
+exit $((failures > 0))
