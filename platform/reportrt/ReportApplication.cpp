@@ -17,9 +17,12 @@ class ReportApplication : public runtime::Application {
 
     std::shared_ptr<runtime::Report> openReport(const std::string& path) override {
         const QString file = QString::fromStdString(path);
-        auto definition = std::make_shared<const ReportDefinition>(readReportFile(file));
-        return std::make_shared<ReportDocument>(definition, *definition, QFileInfo(file).absolutePath(),
-                                                environment_);
+        QByteArray text = readReportFileText(file);
+        auto definition = std::make_shared<const ReportDefinition>(readReportDefinition(text, file));
+        auto document = std::make_shared<ReportDocument>(definition, *definition,
+                                                         QFileInfo(file).absolutePath(), environment_);
+        document->keepSourceText(std::move(text));
+        return document;
     }
 
     int version() override { return RuntimeVersion; }

@@ -6,16 +6,23 @@
 #include "reportrt/DelimitedExporter.h"
 #include "reportrt/DocxExporter.h"
 #include "reportrt/FilteredRecordCursor.h"
+#include "reportrt/FixedWidthExporter.h"
 #include "reportrt/HtmlExporter.h"
 #include "reportrt/PdfExporter.h"
 #include "reportrt/ReportLayout.h"
 #include "reportrt/RtfExporter.h"
 #include "reportrt/RuntimeSource.h"
 #include "reportrt/SavedRecordCursor.h"
+#include "reportrt/SavedReportWriter.h"
 #include "reportrt/SqlRecordCursor.h"
 #include "reportrt/TerminalProgress.h"
 #include "reportrt/TextExporter.h"
 #include "reportrt/XlsExporter.h"
+#include "reportrt/XmlDataExporter.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 
@@ -111,6 +118,25 @@ void writeXlsDataOnly(ReportDocument& report, QIODevice& out) {
     writeXlsData(*report.openRecords(), report.recordHeadings(), QString::fromStdString(report.title()), out);
 }
 
+void writeRecordLines(ReportDocument& report, QIODevice& out) {
+    QList<FixedWidthColumn> columns;
+    for (const ObjectDef* field : report.recordFieldObjects())
+        columns.append(fixedWidthColumn(*field));
+    writeFixedWidth(*report.openRecords(), columns, out);
+}
+
+void writeXml(ReportDocument& report, QIODevice& out) {
+    const auto& options = static_cast<const ReportExportOptions&>(report.exportOptions());
+    writeXmlData(*report.openRecords(), report.recordHeadings(), QString::fromStdString(report.title()),
+                 options.xmlInlineSchema(), out);
+}
+
+// The report file itself, with this run's data saved in it.
+void writeReportFile(ReportDocument& report, QIODevice& out) {
+    const auto* file = qobject_cast<const QFileDevice*>(&out);
+    report.writeWithSavedData(out, file ? QFileInfo(file->fileName()).absolutePath() : QDir::currentPath());
+}
+
 struct FormatWriter {
     int formatType;
     void (*write)(ReportDocument&, QIODevice&);
@@ -118,6 +144,8 @@ struct FormatWriter {
 
 // The export format codes this runtime writes.
 constexpr FormatWriter formatWriters[] = {
+    {1, writeReportFile},
+    {3, writeRecordLines},
     {5, writeCsv},
     {6, writeTab},
     {8, writeText},
@@ -127,6 +155,7 @@ constexpr FormatWriter formatWriters[] = {
     {31, writePdf},
     {32, writeGrid<HtmlExporter>},
     {35, writeGrid<RtfExporter>},
+    {36, writeXml},
 };
 
 const FormatWriter* formatWriter(int formatType) {
@@ -158,11 +187,25 @@ std::shared_ptr<ReportDocument> ReportDocument::subreport(const QString& name) {
     if (opened != subreports_.end())
         return opened->second;
     for (const SubreportDef& definition : definition_.subreports)
-        if (definition.name == name)
-            return subreports_[name] = std::make_shared<ReportDocument>(root_, definition.definition,
-                                                                        reportFolder_, environment_);
+        if (definition.name == name) {
+            auto made =
+                std::make_shared<ReportDocument>(root_, definition.definition, reportFolder_, environment_);
+            made->savedDataDiscarded_ = savedDataDiscarded_;
+            for (const SectionDef& section : definition_.sections)
+                for (const ObjectDef& object : section.objects)
+                    if (object.type == ObjectDef::Type::Subreport && object.subreportName == name)
+                        for (const SubreportLink& link : object.links)
+                            made->linkedFields_.append(link.subreportField);
+            return subreports_[name] = made;
+        }
     raise(runtime::errors::ReportLoadFailed,
           QStringLiteral("the report has no subreport named \"%1\"").arg(name));
+}
+
+void ReportDocument::discardSavedData() {
+    savedDataDiscarded_ = true;
+    for (auto& [name, opened] : subreports_)
+        opened->discardSavedData();
 }
 
 void ReportDocument::setRecordSelectionFormula(const std::string& formula) {
@@ -250,8 +293,19 @@ QStringList ReportDocument::recordHeadings() const {
 }
 
 std::unique_ptr<RecordCursor> ReportDocument::openRecords(Formula filter) {
+    return openRecordsWith(recordFields(), std::move(filter));
+}
+
+QList<FieldRef> ReportDocument::savedFields() const {
+    QList<FieldRef> fields = recordFields();
+    for (const FieldRef& field : linkedFields_)
+        if (!fields.contains(field))
+            fields.append(field);
+    return withFormulaFields(fields, Formula::parse(selectionFormula_));
+}
+
+std::unique_ptr<RecordCursor> ReportDocument::openRecordsWith(const QList<FieldRef>& fields, Formula filter) {
     Formula formula = Formula::parse(selectionFormula_) && std::move(filter);
-    const QList<FieldRef> fields = recordFields();
     if (hasSavedData()) {
         auto saved =
             std::make_unique<SavedRecordCursor>(*definition_.savedData, withFormulaFields(fields, formula));
@@ -287,6 +341,28 @@ std::unique_ptr<ProgressReport> ReportDocument::startProgress() {
     if (environment_.dialogs)
         return environment_.dialogs->startProgress(title);
     return terminalProgress(stderr, QStringLiteral("quillrun: %1").arg(title.isEmpty() ? "report" : title));
+}
+
+void ReportDocument::writeWithSavedData(QIODevice& out, const QString& targetFolder) {
+    if (sourceText_.isEmpty())
+        raise(runtime::errors::NotAvailable,
+              QStringLiteral("only a report opened from its file can be saved with data"));
+    const QDateTime savedAt = QDateTime::currentDateTime();
+    const auto bodyOf = [&](ReportDocument& report) {
+        const auto records = report.openRecordsWith(report.savedFields(), {});
+        return SavedBody{report.selectionFormula_, collectSavedData(*records, savedAt)};
+    };
+    writeReportWithSavedData(
+        sourceText_, reportFolder_, targetFolder,
+        [&](const QString& subreportName) -> std::optional<SavedBody> {
+            if (subreportName.isEmpty())
+                return bodyOf(*this);
+            for (const SubreportDef& definition : definition_.subreports)
+                if (definition.name == subreportName)
+                    return bodyOf(*subreport(subreportName));
+            return std::nullopt;
+        },
+        out);
 }
 
 void ReportDocument::writePages(PageExporter& exporter) {

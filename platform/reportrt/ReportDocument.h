@@ -48,7 +48,8 @@ class ReportDocument : public runtime::Report, private runtime::Database {
 
     void setParameterPrompting(bool enabled) override { prompting_ = enabled; }
     bool hasSavedData() override { return definition_.savedData.has_value() && !savedDataDiscarded_; }
-    void discardSavedData() override { savedDataDiscarded_ = true; }
+    // Discards the saved data of the subreports as well.
+    void discardSavedData() override;
 
     runtime::Database& database() override { return *this; }
     runtime::Sections& sections() override { return sections_; }
@@ -75,6 +76,8 @@ class ReportDocument : public runtime::Report, private runtime::Database {
     QList<FieldRef> recordFields() const;
     // The headings of the details columns.
     QStringList recordHeadings() const;
+    // The database field objects of the details sections, one per field.
+    QList<const ObjectDef*> recordFieldObjects() const;
     // The records of this run the selection formula and `filter` select: the saved ones while they
     // are kept, else fresh from the database.
     std::unique_ptr<RecordCursor> openRecords(Formula filter = {});
@@ -89,13 +92,21 @@ class ReportDocument : public runtime::Report, private runtime::Database {
     void writePages(PageExporter& exporter);
     const ReportDefinition& definition() const { return definition_; }
 
+    // The report file this document was read from, for writing it again with saved data.
+    void keepSourceText(QByteArray text) { sourceText_ = std::move(text); }
+    // Writes the report file with the records of this run saved in it, the subreports' as well.
+    // Relative file names are rewritten to hold from `targetFolder`.
+    void writeWithSavedData(QIODevice& out, const QString& targetFolder);
+
   private:
     runtime::Tables& tables() override { return tables_; }
-    // The database field objects of the details sections, one per field.
-    QList<const ObjectDef*> recordFieldObjects() const;
     // The runtime's dialogs; raises 20551 in the batch mode, which has none.
     RuntimeDialogs& dialogs(const QString& purpose);
     std::unique_ptr<ProgressReport> startProgress();
+    std::unique_ptr<RecordCursor> openRecordsWith(const QList<FieldRef>& fields, Formula filter);
+    // What saved data must hold for this report to be shown from it: its record fields, the
+    // fields its selection formula reads and the fields the main report links to.
+    QList<FieldRef> savedFields() const;
 
     std::shared_ptr<const ReportDefinition> root_;
     const ReportDefinition& definition_;
@@ -108,6 +119,8 @@ class ReportDocument : public runtime::Report, private runtime::Database {
     std::map<QString, std::shared_ptr<ReportDocument>> subreports_;
     ReportExportOptions exportOptions_;
     QString selectionFormula_;
+    QList<FieldRef> linkedFields_;
+    QByteArray sourceText_;
     bool prompting_ = true;
     bool savedDataDiscarded_ = false;
 };

@@ -3,6 +3,7 @@
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/RuntimeSource.h"
+#include "reportrt/XmlValue.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -376,12 +377,15 @@ class Reader {
                            if (row.size() == saved.columns.size())
                                fail(QStringLiteral("the row has more values than there are columns"));
                            const QMetaType type(saved.types[row.size()]);
-                           if (attributeBool("null")) {
+                           const bool null = attributeBool("null");
+                           const QString text =
+                               readXmlValueText(xml_, [this](const QString& why) { fail(why); });
+                           if (xml_.hasError())
+                               fail(xml_.errorString());
+                           if (null) {
                                row.append(QVariant(type));
-                               xml_.skipCurrentElement();
                                return;
                            }
-                           const QString text = readText();
                            QVariant value(text);
                            if (!value.convert(type))
                                fail(QStringLiteral("\"%1\" is not a value of its column's type").arg(text));
@@ -402,13 +406,17 @@ ReportDefinition readReportDefinition(const QByteArray& text, const QString& fil
     return Reader(text, fileName).readDocument();
 }
 
-ReportDefinition readReportFile(const QString& path) {
+QByteArray readReportFileText(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(
             runtime::errors::ReportLoadFailed, RuntimeSource,
             QStringLiteral("cannot open report \"%1\": %2").arg(path, file.errorString()).toStdString());
-    return readReportDefinition(file.readAll(), path);
+    return file.readAll();
+}
+
+ReportDefinition readReportFile(const QString& path) {
+    return readReportDefinition(readReportFileText(path), path);
 }
 
 } // namespace qr::reportrt

@@ -13,5 +13,7 @@ ReportDefinition readReportDefinition(const QByteArray& text, const QString& fil
 
 // Reads the report file at path (same errors, also for a missing or unreadable file).
 ReportDefinition readReportFile(const QString& path);
+// The text of the report file at path; throws qr::Error 20525 when it cannot be read.
+QByteArray readReportFileText(const QString& path);
 
 } // namespace qr::reportrt

@@ -7,7 +7,8 @@
 #     QuillrunPostgresLocal  PostgreSQL on the cluster's socket, database "shop" (peer logon)
 #     QuillrunSqlite         the SQLite file $QUILLRUN_TEST_SQLITE (the command creates it)
 #   QUILLRUN_TEST_PG_PORT, QUILLRUN_TEST_PG_SOCKET
-#   QUILLRUN_TEST_PG_USER, QUILLRUN_TEST_PG_PASSWORD  a role with a password, owner of "shop"
+#   QUILLRUN_TEST_PG_USER, QUILLRUN_TEST_PG_PASSWORD  a role with a password, owner of "shop",
+#                                                     which holds examples/postgres/shop.sql
 # The cluster is stopped by its own process id whatever the command does.
 # Without PostgreSQL or root the command runs with QUILLRUN_TEST_PG_PORT unset.
 set -uo pipefail
@@ -33,6 +34,7 @@ Driver=libsqlite3odbc.so
 INI
 
 pg_bin=/usr/lib/postgresql/15/bin
+examples=$(cd "$(dirname "$0")/../../../../examples" && pwd)
 start_cluster() { # a random port, tried again when taken
     for _ in 1 2 3 4 5; do
         port=$((20000 + RANDOM % 30000))
@@ -56,9 +58,7 @@ CREATE ROLE "$(id -un)" LOGIN;
 CREATE DATABASE shop OWNER quill;
 \c shop
 SET ROLE quill;
-CREATE TABLE customers (customer_id integer PRIMARY KEY, name text NOT NULL, joined date);
-INSERT INTO customers VALUES (1, 'Almhof Bakery', '2023-01-05'), (2, 'Bergström & Söner', '2024-02-29'),
-    (3, 'Café "Le Petit"', NULL);
+\i $examples/postgres/shop.sql
 GRANT SELECT ON customers TO "$(id -un)";
 SQL
     else
