@@ -22,11 +22,19 @@ QFont pageFont(const FontDef& font) {
     return qfont;
 }
 
-void paintPage(QPainter& painter, const Page& page) {
+const QFont& PagePainter::font(const FontDef& font) {
+    const auto key = std::make_tuple(font.family, font.size, font.bold, font.italic);
+    auto found = fonts_.find(key);
+    if (found == fonts_.end())
+        found = fonts_.emplace(key, pageFont(font)).first;
+    return found->second;
+}
+
+void PagePainter::paint(QPainter& painter, const Page& page) {
     for (const PageElement& element : page.elements) {
         switch (element.kind) {
         case PageElement::Kind::Text:
-            painter.setFont(pageFont(element.font));
+            painter.setFont(font(element.font));
             painter.setPen(Qt::black);
             painter.drawText(element.rect,
                              static_cast<int>(element.align | Qt::AlignTop | Qt::TextSingleLine),

@@ -37,7 +37,7 @@ void PdfExporter::addPage(const Page& page) {
         throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
                     "cannot add a page to the PDF document");
     }
-    paintPage(*painter_, page);
+    pagePainter_.paint(*painter_, page);
 }
 
 void PdfExporter::finish() {

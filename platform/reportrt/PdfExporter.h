@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportrt/PageExporter.h"
+#include "reportrt/PagePainter.h"
 
 #include <QIODevice>
 #include <QPainter>
@@ -24,6 +25,7 @@ class PdfExporter : public PageExporter {
 
     QPdfWriter writer_;
     std::unique_ptr<QPainter> painter_;
+    PagePainter pagePainter_;
 };
 
 } // namespace qr::reportrt

@@ -48,15 +48,17 @@ QString formatNumber(double number, const QString& format) {
     QLocale locale = QLocale::c();
     locale.setNumberOptions(pattern.grouping ? QLocale::NumberOptions{} : QLocale::OmitGroupSeparator);
     QString digits = locale.toString(std::abs(number), 'f', pattern.decimals);
-    const bool negative = number < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
+    const bool negative = number < 0 && digits.contains(nonZeroDigit);
     return (negative ? QStringLiteral("-") : QString()) + pattern.prefix + digits + pattern.suffix;
 }
 
 } // namespace
 
 bool isNumberFormat(const QString& format) {
+    static const QRegularExpression dateLetter(QStringLiteral("[dMyHhms]"));
     return !format.isEmpty() && (format.contains('#') || format.contains('0')) &&
-           !format.contains(QRegularExpression(QStringLiteral("[dMyHhms]")));
+           !format.contains(dateLetter);
 }
 
 QDateTime dateTimeValue(const QVariant& value, bool* hasTime) {
