@@ -2,6 +2,7 @@
 #include "api/ReportErrors.h"
 #include "reportrt/ReportDocument.h"
 #include "reportrt/ReportFileReader.h"
+#include "reportrt/TerminalProgress.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -133,6 +134,22 @@ TEST_F(RuntimeDialogsTest, TheBatchModeHasNoDialogs) {
     EXPECT_EQ(errorNumber([&] { report->printOut(); }), runtime::errors::NotAvailable);
     EXPECT_EQ(errorNumber([&] { report->exportReport(); }), runtime::errors::NotAvailable);
     EXPECT_EQ(errorNumber([&] { report->printerSetup(0); }), runtime::errors::NotAvailable);
+}
+
+TEST(TerminalProgress, WritesOneLineInPlaceAndOnlyToATerminal) {
+    std::FILE* out = std::tmpfile();
+    EXPECT_EQ(terminalProgress(out, "quillrun: Sales"), nullptr) << "a file is not a terminal";
+    {
+        TerminalProgress progress(out, "quillrun: Sales");
+        EXPECT_TRUE(progress.update(999));
+        EXPECT_TRUE(progress.update(1000));
+        EXPECT_TRUE(progress.update(2000));
+    }
+    std::rewind(out);
+    char text[128] = {};
+    text[std::fread(text, 1, sizeof text - 1, out)] = 0;
+    std::fclose(out);
+    EXPECT_STREQ(text, "\rquillrun: Sales: 1000 records\rquillrun: Sales: 2000 records\n");
 }
 
 } // namespace
