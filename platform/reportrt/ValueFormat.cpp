@@ -31,8 +31,8 @@ NumberPattern parseNumberPattern(const QString& format) {
     qsizetype last = format.size();
     while (last > first && !isNumberPatternChar(format[last - 1]))
         --last;
-    pattern.prefix = format.left(first);
-    pattern.suffix = format.mid(last);
+    pattern.prefix = format.left(first).remove('\'');
+    pattern.suffix = format.mid(last).remove('\'');
     const QString core = format.mid(first, last - first);
     const qsizetype point = core.indexOf('.');
     pattern.grouping = core.left(point < 0 ? core.size() : point).contains(',');
@@ -56,9 +56,10 @@ QString formatNumber(double number, const QString& format) {
 } // namespace
 
 bool isNumberFormat(const QString& format) {
+    static const QRegularExpression quoted(QStringLiteral("'[^']*'"));
     static const QRegularExpression dateLetter(QStringLiteral("[dMyHhms]"));
-    return !format.isEmpty() && (format.contains('#') || format.contains('0')) &&
-           !format.contains(dateLetter);
+    const QString unquoted = QString(format).remove(quoted);
+    return (unquoted.contains('#') || unquoted.contains('0')) && !unquoted.contains(dateLetter);
 }
 
 QDateTime dateTimeValue(const QVariant& value, bool* hasTime) {

@@ -207,6 +207,7 @@ TEST(ValueFormat, NumbersAndDatesFollowTheirFormat) {
         {0.256, "0.0%", "25.6%"},
         {42, "$#,##0.00", "$42.00"},
         {QString("7.5"), "0.00", "7.50"},
+        {21, "0 'units'", "21 units"},
         {QString("n/a"), "0.00", "n/a"},
         {QDate(2026, 3, 9), "dd.MM.yyyy", "09.03.2026"},
         {QString("2026-03-09"), "d MMM yyyy", "9 Mar 2026"},

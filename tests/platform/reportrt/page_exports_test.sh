@@ -83,6 +83,17 @@ for document in rtf-report.rtf word-report.docx; do
     [ "$(grep -c '^2026-' "$text")" -eq "$rows" ] || fail "$document should show all $rows records"
 done
 
+# Groups with their summaries, and a linked subreport with its own selection and formats, on
+# landscape paper.
+layout="$source_dir/tests/platform/reportrt/layouts/customers-by-country"
+cp "$layout.rpt" "$work/"
+"$quillrun" -b -rn "[$work/customers-by-country.rpt]" -d EXPORT -ft TEXT -fn "[$work/customers.txt]" >/dev/null 2>"$work/stderr" ||
+    fail "grouped report: $(cat "$work/stderr")"
+diff -u "$layout.txt" "$work/customers.txt" >"$work/diff" || fail "grouped report text differs: $(head -20 "$work/diff")"
+"$quillrun" -b -rn "[$work/customers-by-country.rpt]" -d EXPORT -ft PDF -fn "[$work/customers.pdf]" >/dev/null 2>&1
+pdfinfo "$work/customers.pdf" | grep -Eq 'Page size: *84[12](\.[0-9]+)? x 595' || fail "landscape A4: $(pdfinfo "$work/customers.pdf" | grep 'Page size')"
+pdffonts "$work/customers.pdf" | awk 'NR > 2 && $(NF-4) != "yes" { exit 1 }' || fail "every PDF font should be embedded"
+
 # Without any font, text would silently vanish from the PDF: the run must fail instead.
 printf '<?xml version="1.0"?>\n<fontconfig><dir>%s/no-fonts</dir><cachedir>%s/fc-cache</cachedir></fontconfig>\n' \
     "$work" "$work" >"$work/fonts.conf"
