@@ -7,9 +7,9 @@ namespace qr::reportrt {
 
 // A value as a report shows it. A number format is a pattern such as "#,##0.00", "0.0%" or
 // "$#,##0": optional text around a core of '#', '0', ',' and '.' (',' groups thousands, the
-// digits after '.' give the decimals, '%' multiplies by 100); text in single quotes is literal. Any other format is a date format
-// in Qt's notation ("dd.MM.yyyy HH:mm"), applied to dates, times and texts in ISO 8601 form.
-// Without a format, or where the format does not fit the value, the plain data text is shown.
+// digits after '.' give the decimals, '%' multiplies by 100); text in single quotes is literal. Any other
+// format is a date format in Qt's notation ("dd.MM.yyyy HH:mm"), applied to dates, times and texts in ISO
+// 8601 form. Without a format, or where the format does not fit the value, the plain data text is shown.
 QString formatValue(const QVariant& value, const QString& format);
 
 bool isNumberFormat(const QString& format);
