@@ -25,8 +25,8 @@ struct PageElement {
     QString text;
     FontDef font;
     Qt::Alignment align = Qt::AlignLeft;
-    QVariant value;       // the data behind a field or summary, for formats that keep types
-    QString numberFormat; // the field's number format, for formats that keep types
+    QVariant value; // the data behind a field or summary, for formats that keep types
+    QString format; // the field's number or date format, for formats that keep types
     double lineWidth = 1;
 };
 

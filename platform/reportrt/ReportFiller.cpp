@@ -257,8 +257,7 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
     const auto showValue = [&](const QVariant& shown) {
         element.value = shown;
         element.text = formatValue(shown, object.format);
-        if (isNumberFormat(object.format))
-            element.numberFormat = object.format;
+        element.format = object.format;
     };
     switch (object.type) {
     case Type::Text:

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
@@ -37,6 +38,18 @@ bool isNumber(const QVariant& value) {
 void check(lxw_error error) {
     if (error != LXW_NO_ERROR)
         raise(QString::fromUtf8(lxw_strerror(error)));
+}
+
+// A report's number format in the spreadsheet's notation, which quotes literal text with '"'.
+QString spreadsheetNumberFormat(const QString& format) {
+    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    return QString(format).replace(quoted, QStringLiteral("\"\\1\""));
+}
+
+// A report's date format in the spreadsheet's notation: months are 'm' there (minutes too, told
+// apart by the hours or seconds beside them) and hours 'h'.
+QString spreadsheetDateFormat(const QString& format) {
+    return spreadsheetNumberFormat(format).replace('M', 'm').replace('H', 'h');
 }
 
 // Character widths as the spreadsheet counts them, from points.
@@ -71,7 +84,7 @@ void XlsxWorkbook::setColumnWidth(int column, double points) {
 
 lxw_format* XlsxWorkbook::format(const CellStyle& style) {
     const int align = style.align & Qt::AlignRight ? 2 : style.align & Qt::AlignHCenter ? 1 : 0;
-    const auto key = std::make_tuple(style.bold, style.italic, align, style.numberFormat);
+    const auto key = std::make_tuple(style.bold, style.italic, align, style.format);
     if (const auto found = formats_.find(key); found != formats_.end())
         return found->second;
     lxw_format* format = workbook_add_format(workbook_);
@@ -83,14 +96,16 @@ lxw_format* XlsxWorkbook::format(const CellStyle& style) {
         format_set_align(format, LXW_ALIGN_RIGHT);
     if (align == 1)
         format_set_align(format, LXW_ALIGN_CENTER);
-    if (!style.numberFormat.isEmpty())
-        format_set_num_format(format, style.numberFormat.toUtf8().constData());
+    if (!style.format.isEmpty())
+        format_set_num_format(format, style.format.toUtf8().constData());
     return formats_[key] = format;
 }
 
 void XlsxWorkbook::writeText(int row, int column, const QString& text, const CellStyle& style) {
+    CellStyle plain = style;
+    plain.format.clear();
     check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                 text.toUtf8().constData(), format(style)));
+                                 text.toUtf8().constData(), format(plain)));
 }
 
 void XlsxWorkbook::writeValue(int row, int column, const QVariant& value, const QString& text,
@@ -99,15 +114,20 @@ void XlsxWorkbook::writeValue(int row, int column, const QVariant& value, const 
     const auto c = static_cast<lxw_col_t>(column);
     if (value.isNull())
         return;
+    const bool numberFormat = isNumberFormat(style.format);
     if (isNumber(value)) {
-        check(worksheet_write_number(sheet_, r, c, value.toDouble(), format(style)));
+        CellStyle number = style;
+        number.format = numberFormat ? spreadsheetNumberFormat(style.format) : QString();
+        check(worksheet_write_number(sheet_, r, c, value.toDouble(), format(number)));
         return;
     }
     bool hasTime = false;
     const QDateTime dateTime = dateTimeValue(value, &hasTime);
     if (dateTime.isValid()) {
         CellStyle dated = style;
-        dated.numberFormat = hasTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd");
+        dated.format = !style.format.isEmpty() && !numberFormat ? spreadsheetDateFormat(style.format)
+                       : hasTime                                ? QStringLiteral("yyyy-mm-dd hh:mm:ss")
+                                                                : QStringLiteral("yyyy-mm-dd");
         lxw_datetime cell{
             dateTime.date().year(),   dateTime.date().month(),
             dateTime.date().day(),    dateTime.time().hour(),

@@ -16,7 +16,7 @@ struct CellStyle {
     bool bold = false;
     bool italic = false;
     Qt::Alignment align = Qt::AlignLeft;
-    QString numberFormat; // in the spreadsheet's notation; empty for the general format
+    QString format; // the report's number or date format; empty for the spreadsheet's own
 };
 
 // One worksheet of an Office Open XML workbook, written row by row with little memory.
@@ -30,8 +30,8 @@ class XlsxWorkbook {
     // Before the first row is written.
     void setColumnWidth(int column, double points);
     void writeText(int row, int column, const QString& text, const CellStyle& style);
-    // Numbers as numbers and dates as dates (typed, or texts in ISO 8601 form); anything else as
-    // `text`; nothing for null.
+    // Numbers as numbers and dates as dates (typed, or texts in ISO 8601 form), each with the style's
+    // format where it is one for them; anything else as `text`; nothing for null.
     void writeValue(int row, int column, const QVariant& value, const QString& text, const CellStyle& style);
     // Throws qr::Error 20550 when the workbook cannot be written.
     void close();

@@ -61,13 +61,21 @@ export_as XLS "$work/office/formatted.xlsx" || fail "XLS export: $(cat "$work/st
 export_as XLSDATAONLY "$work/office/data.xlsx" || fail "XLSDATAONLY export: $(cat "$work/stderr")"
 export_as RTF "$work/office/rtf-report.rtf" || fail "RTF export: $(cat "$work/stderr")"
 export_as WORD "$work/office/word-report.docx" || fail "WORD export: $(cat "$work/stderr")"
-office 'csv:Text - txt - csv (StarCalc):44,34,76,1' "$work/office/csv" "$work/office/formatted.xlsx" "$work/office/data.xlsx"
+cp "$source_dir/tests/platform/reportrt/layouts/customers-by-country.rpt" "$work/"
+"$quillrun" -b -rn "[$work/customers-by-country.rpt]" -d EXPORT -ft XLS -fn "[$work/office/grouped.xlsx]" >/dev/null 2>&1 ||
+    fail "grouped XLS export"
+office 'csv:Text - txt - csv (StarCalc):44,34,76,1' "$work/office/csv" "$work/office/formatted.xlsx" \
+    "$work/office/data.xlsx" "$work/office/grouped.xlsx"
 office 'txt:Text (encoded):UTF8' "$work/office/txt" "$work/office/rtf-report.rtf" "$work/office/word-report.docx"
 
 formatted="$work/office/csv/formatted.csv"
 [ "$(sed -n 2p "$formatted")" = '"Order","Date","Customer","Product","Qty",' ] || fail "XLS column headings: $(sed -n 2p "$formatted")"
 [ "$(sed -n 3p "$formatted")" = '300,2026-01-16,"Almhof Bakery","Rye loaf",1,3.20' ] || fail "XLS first record: $(sed -n 3p "$formatted")"
 [ "$(grep -c '^[0-9]*,2026-' "$formatted")" -eq "$rows" ] || fail "XLS should hold all $rows records"
+
+grouped="$work/office/csv/grouped.csv"
+[ "$(head -7 "$grouped" | tr '\n' '|')" = '"Austria",,,,|,"Almhof Bakery",,,|,"Rosengarten",,11,2 May 2026|,,,41,28 Mar 2026|,,,71,21 Feb 2026|,,,21 units,|,"Customers:",2,,|' ] ||
+    fail "XLS group headings, subreport and totals: $(head -7 "$grouped" | tr '\n' '|')"
 
 # Unquoted cells are numbers and dates, quoted ones texts.
 data="$work/office/csv/data.csv"
