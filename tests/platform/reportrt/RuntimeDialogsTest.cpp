@@ -42,12 +42,20 @@ class FakeDialogs : public RuntimeDialogs {
         return printChoice;
     }
     std::optional<QString> choosePrinter(const QString&) override { return printerChoice; }
-    std::unique_ptr<ProgressReport> startProgress(const QString&) override { return nullptr; }
+    std::unique_ptr<ProgressReport> startProgress(const QString&) override {
+        struct Cancelling : ProgressReport {
+            bool update(qlonglong) override { return false; }
+        };
+        if (cancelProgress)
+            return std::make_unique<Cancelling>();
+        return nullptr;
+    }
 
     std::optional<ExportChoice> exportChoice;
     std::optional<PrintSettings> printChoice;
     std::optional<QString> printerChoice;
     std::vector<PrintSettings> proposals;
+    bool cancelProgress = false;
 };
 
 class RuntimeDialogsTest : public testing::Test {
@@ -127,6 +135,18 @@ TEST_F(RuntimeDialogsTest, InteractiveExportWritesTheChosenFormatAndFile) {
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().split('\n').mid(0, 2).join('|').simplified(), "Ann| Bo");
+}
+
+TEST_F(RuntimeDialogsTest, CancellingTheProgressDialogLeavesNoFileAndPrintsNothing) {
+    const QString file = dir_.filePath("cancelled.pdf");
+    dialogs_->exportChoice = ExportChoice{31, file};
+    dialogs_->printChoice = PrintSettings{};
+    dialogs_->cancelProgress = true;
+    const auto report = open(true);
+    EXPECT_EQ(errorNumber([&] { report->exportReport(); }), runtime::errors::Cancelled);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(errorNumber([&] { report->printOut(); }), runtime::errors::Cancelled);
+    EXPECT_TRUE(queue_->sent.empty());
 }
 
 TEST_F(RuntimeDialogsTest, TheBatchModeHasNoDialogs) {
