@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-cp "$source_dir/examples/sales.rpt" "$work/"
+cp "$source_dir/examples/sales.rpt" "$source_dir/examples/customers-by-country.rpt" "$work/"
 sqlite3 -bail "$work/sales.db" <"$source_dir/examples/sales.sql" || exit 1
 unset DISPLAY
 rows=$(sqlite3 "$work/sales.db" "select count(*) from orders")
@@ -61,7 +61,6 @@ export_as XLS "$work/office/formatted.xlsx" || fail "XLS export: $(cat "$work/st
 export_as XLSDATAONLY "$work/office/data.xlsx" || fail "XLSDATAONLY export: $(cat "$work/stderr")"
 export_as RTF "$work/office/rtf-report.rtf" || fail "RTF export: $(cat "$work/stderr")"
 export_as WORD "$work/office/word-report.docx" || fail "WORD export: $(cat "$work/stderr")"
-cp "$source_dir/tests/platform/reportrt/layouts/customers-by-country.rpt" "$work/"
 "$quillrun" -b -rn "[$work/customers-by-country.rpt]" -d EXPORT -ft XLS -fn "[$work/office/grouped.xlsx]" >/dev/null 2>&1 ||
     fail "grouped XLS export"
 office 'csv:Text - txt - csv (StarCalc):44,34,76,1' "$work/office/csv" "$work/office/formatted.xlsx" \
@@ -93,11 +92,9 @@ done
 
 # Groups with their summaries, and a linked subreport with its own selection and formats, on
 # landscape paper.
-layout="$source_dir/tests/platform/reportrt/layouts/customers-by-country"
-cp "$layout.rpt" "$work/"
 "$quillrun" -b -rn "[$work/customers-by-country.rpt]" -d EXPORT -ft TEXT -fn "[$work/customers.txt]" >/dev/null 2>"$work/stderr" ||
     fail "grouped report: $(cat "$work/stderr")"
-diff -u "$layout.txt" "$work/customers.txt" >"$work/diff" || fail "grouped report text differs: $(head -20 "$work/diff")"
+diff -u "$source_dir/tests/platform/reportrt/layouts/customers-by-country.txt" "$work/customers.txt" >"$work/diff" || fail "grouped report text differs: $(head -20 "$work/diff")"
 "$quillrun" -b -rn "[$work/customers-by-country.rpt]" -d EXPORT -ft PDF -fn "[$work/customers.pdf]" >/dev/null 2>&1
 pdfinfo "$work/customers.pdf" | grep -Eq 'Page size: *84[12](\.[0-9]+)? x 595' || fail "landscape A4: $(pdfinfo "$work/customers.pdf" | grep 'Page size')"
 pdffonts "$work/customers.pdf" | awk 'NR > 2 && $(NF-4) != "yes" { exit 1 }' || fail "every PDF font should be embedded"
