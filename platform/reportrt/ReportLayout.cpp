@@ -46,12 +46,10 @@ void layoutReport(const ReportDefinition& report,
                   const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
                   const LayoutServices& services, const PageSink& sink) {
     int totalPages = 0;
-    if (showsPageCount(report)) {
-        LayoutServices counting = services;
-        counting.progress = nullptr;
+    // The counting pass reports progress too, so a long run can be cancelled from its start.
+    if (showsPageCount(report))
         fill(
-            report, *openRecords(), counting, [&](Page&&) { ++totalPages; }, 0);
-    }
+            report, *openRecords(), services, [&](Page&&) { ++totalPages; }, 0);
     fill(report, *openRecords(), services, sink, totalPages);
 }
 
