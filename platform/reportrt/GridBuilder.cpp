@@ -11,6 +11,23 @@ namespace {
 // Positions closer than this are the same row or column.
 constexpr double Tolerance = 3;
 
+// The markup formats cannot carry control characters (XML 1.0 forbids them), so data holding one
+// would give a document its readers refuse; they show as U+FFFD instead.
+QString markupSafe(const QString& text) {
+    QString safe = text;
+    for (qsizetype i = 0; i < safe.size(); ++i) {
+        const char16_t c = safe[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < safe.size() && safe[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+        if (control || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c))
+            safe[i] = QChar::ReplacementCharacter;
+    }
+    return safe;
+}
+
 bool holdsText(ObjectDef::Type type) {
     return type != ObjectDef::Type::Line && type != ObjectDef::Type::Box &&
            type != ObjectDef::Type::Subreport;
@@ -83,10 +100,10 @@ std::vector<GridRow> GridBuilder::rows(const Page& page) {
         const auto at =
             std::find_if(cells.begin(), cells.end(), [&](const GridCell& c) { return c.column >= column; });
         if (at != cells.end() && at->column == column) {
-            at->text += ' ' + element->text;
+            at->text += ' ' + markupSafe(element->text);
             continue;
         }
-        cells.insert(at, GridCell{column, element, element->text});
+        cells.insert(at, GridCell{column, element, markupSafe(element->text)});
     }
     return rows;
 }

@@ -33,8 +33,9 @@ std::vector<Page> pages() {
     layoutReport(
         Report,
         [] {
-            return std::make_unique<ListCursor>(QList<FieldRef>{{"T", "name"}, {"T", "amount"}},
-                                                QList<QList<QVariant>>{{"<Ann & Bo>", 1.5}, {"Cläre", 2}});
+            return std::make_unique<ListCursor>(
+                QList<FieldRef>{{"T", "name"}, {"T", "amount"}},
+                QList<QList<QVariant>>{{"<Ann & Bo>", 1.5}, {"Cläre\x01", 2}});
         },
         {}, [&](Page&& page) { result.push_back(std::move(page)); });
     return result;
@@ -54,7 +55,7 @@ TEST(GridBuilder, ColumnsFollowLeftEdgesAndTheHeaderIsKeptOnce) {
     EXPECT_EQ(first[1].cells[1].element->value, 1.5);
     const std::vector<GridRow> second = grid.rows(laidOut[1]);
     ASSERT_EQ(second.size(), 1u) << "no repeated header, no page footer";
-    EXPECT_EQ(second[0].cells[0].text, "Cläre");
+    EXPECT_EQ(second[0].cells[0].text, "Cläre\uFFFD") << "markup cannot carry control characters";
 }
 
 template <typename Exporter> QByteArray exported() {
@@ -73,7 +74,7 @@ TEST(GridExporters, MarkupInTheDataIsEscaped) {
     EXPECT_TRUE(html.contains("<td>&lt;Ann &amp; Bo&gt;</td><td class=\"r\">1.50</td><td>EUR</td>"));
     EXPECT_TRUE(html.contains("<th>Name</th><th>Amount</th><th></th>"));
     const QByteArray rtf = exported<RtfExporter>();
-    EXPECT_TRUE(rtf.contains("{\\fs20 Cl\\u228?re}"));
+    EXPECT_TRUE(rtf.contains("{\\fs20 Cl\\u228?re\\u-3?}"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.trimmed().endsWith("}"));
 }
