@@ -62,9 +62,12 @@ class BandCollector : public BandSink {
 } // namespace
 
 ReportFiller::ReportFiller(const ReportDefinition& report, RecordCursor& records,
-                           const LayoutServices& services, BandSink& sink, double keepCapacity)
+                           const LayoutServices& services, BandSink& sink, double keepCapacity,
+                           GroupTotals* collect, const GroupTotals* known)
     : report_(report), records_(records), services_(services), sink_(sink), keepCapacity_(keepCapacity),
-      totals_(report.groups.size() + 1) {
+      totals_(report.groups.size() + 1), collect_(collect), known_(known), opened_(report.groups.size() + 1) {
+    if (collect_)
+        collect_->assign(report.groups.size() + 1, {});
     const QList<FieldRef>& columns = records.columns();
     for (int i = 0; i < columns.size(); ++i)
         columns_.insert(columns[i].qualifiedName(), i);
@@ -137,6 +140,7 @@ void ReportFiller::openGroups(int fromLevel) {
     for (int level = fromLevel; level <= report_.groups.size(); ++level) {
         value(report_.groups[level - 1].field);
         totals_[level].clear();
+        ++opened_[level];
         if (report_.groups[level - 1].keepTogether && keptLevel_ == 0)
             keptLevel_ = level;
         placeSections(Kind::GroupHeader, level);
@@ -146,6 +150,8 @@ void ReportFiller::openGroups(int fromLevel) {
 void ReportFiller::closeGroups(int downToLevel, bool atEnd) {
     for (int level = static_cast<int>(report_.groups.size()); level >= downToLevel; --level) {
         placeSections(Kind::GroupFooter, level);
+        if (collect_)
+            (*collect_)[level].push_back(totals_[level]);
         // The last group's page break would leave the report footer alone on a page.
         if (report_.groups[level - 1].newPageAfter && !atEnd) {
             std::vector<Band> pageBreak(1);
@@ -222,7 +228,7 @@ std::vector<Band> ReportFiller::layoutSection(const SectionDef& section, BandRol
     bands.front().height = section.height;
     if (subreports.empty()) {
         for (const ObjectDef& object : section.objects)
-            addObject(bands.front(), object, role, scopeOf(section));
+            addObject(bands.front(), object, role, section);
         return bands;
     }
     // A subreport grows its section: what lies above it stays above, what lies below moves down.
@@ -236,17 +242,25 @@ std::vector<Band> ReportFiller::layoutSection(const SectionDef& section, BandRol
         if (object.type == ObjectDef::Type::Subreport)
             continue;
         if (object.y >= subreportsEnd) {
-            addObject(below, object, role, scopeOf(section));
+            addObject(below, object, role, section);
             below.elements.back().rect.translate(0, -subreportsEnd);
         } else {
-            addObject(bands.front(), object, role, scopeOf(section));
+            addObject(bands.front(), object, role, section);
         }
     }
     bands.push_back(std::move(below));
     return bands;
 }
 
-void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role, int scope) {
+const std::map<QString, SummaryTotal>& ReportFiller::summaryTotals(const SectionDef& section) {
+    const auto scope = static_cast<std::size_t>(scopeOf(section));
+    const bool header = section.kind == Kind::GroupHeader;
+    if (header && known_ && scope < known_->size() && opened_[scope] <= (*known_)[scope].size())
+        return (*known_)[scope][opened_[scope] - 1];
+    return totals_[scope];
+}
+
+void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role, const SectionDef& section) {
     using Type = ObjectDef::Type;
     PageElement element;
     element.role = role;
@@ -267,7 +281,10 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
         showValue(value(object.field));
         break;
     case Type::Summary:
-        showValue(totals_[scope][object.field.qualifiedName()].result(object.function));
+        if (const auto& totals = summaryTotals(section); totals.contains(object.field.qualifiedName()))
+            showValue(totals.at(object.field.qualifiedName()).result(object.function));
+        else
+            showValue(SummaryTotal().result(object.function));
         break;
     case Type::SpecialField:
         if (isPageField(object))

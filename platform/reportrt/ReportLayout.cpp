@@ -27,14 +27,22 @@ double sectionsHeight(const ReportDefinition& report, SectionDef::Kind kind) {
     return height;
 }
 
+bool summarisesInGroupHeaders(const ReportDefinition& report) {
+    for (const SectionDef& section : report.sections)
+        for (const ObjectDef& object : section.objects)
+            if (section.kind == SectionDef::Kind::GroupHeader && object.type == ObjectDef::Type::Summary)
+                return true;
+    return false;
+}
+
 void fill(const ReportDefinition& report, RecordCursor& records, const LayoutServices& services,
-          const PageSink& sink, int totalPages) {
+          const PageSink& sink, int totalPages, GroupTotals* collect, const GroupTotals* known) {
     ReportFiller* filler = nullptr;
     Paginator paginator(
         pageFrame(report.page), [&](BandRole role) { return filler->pageBands(role); },
         sectionsHeight(report, SectionDef::Kind::PageHeader),
         sectionsHeight(report, SectionDef::Kind::PageFooter), sink, totalPages);
-    ReportFiller reportFiller(report, records, services, paginator, paginator.bodyCapacity());
+    ReportFiller reportFiller(report, records, services, paginator, paginator.bodyCapacity(), collect, known);
     filler = &reportFiller;
     reportFiller.run();
     paginator.finish();
@@ -46,11 +54,13 @@ void layoutReport(const ReportDefinition& report,
                   const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
                   const LayoutServices& services, const PageSink& sink) {
     int totalPages = 0;
-    // The counting pass reports progress too, so a long run can be cancelled from its start.
-    if (showsPageCount(report))
+    GroupTotals groupTotals;
+    // The first pass reports progress too, so a long run can be cancelled from its start.
+    const bool firstPass = showsPageCount(report) || summarisesInGroupHeaders(report);
+    if (firstPass)
         fill(
-            report, *openRecords(), services, [&](Page&&) { ++totalPages; }, 0);
-    fill(report, *openRecords(), services, sink, totalPages);
+            report, *openRecords(), services, [&](Page&&) { ++totalPages; }, 0, &groupTotals, nullptr);
+    fill(report, *openRecords(), services, sink, totalPages, nullptr, firstPass ? &groupTotals : nullptr);
 }
 
 } // namespace qr::reportrt

@@ -107,6 +107,19 @@ TEST(Layout, GroupsCarryTheirOwnSummariesAndTheReportFooterTheGrandTotals) {
                            "West-2", "20.00", "2",      "30.00", "15.0",   "20",     "$60"}));
 }
 
+TEST(Layout, AGroupHeaderShowsTheTotalsOfTheGroupThatFollows) {
+    ReportDefinition definition = report(QStringLiteral(R"(
+        <section kind="groupHeader" group="1" height="20">
+          <field source="S.region" width="100" height="12"/>
+          <summary function="sum" source="S.amount" x="140" width="60" height="12"/>
+        </section>
+        <section kind="details" height="14"><field source="S.name" width="100" height="12"/></section>)"));
+    definition.groups.append(GroupDef{{"S", "region"}});
+    EXPECT_EQ(allTexts(layOut(definition, salesRows(2, {"East", "West"}) + salesRows(3, {"North"}))),
+              QStringList({"East", "30", "East-1", "East-2", "West", "30", "West-1", "West-2", "North", "60",
+                           "North-1", "North-2", "North-3"}));
+}
+
 TEST(Layout, AnEmptyReportStillHasOnePageWithItsHeadersAndFooters) {
     const std::vector<Page> pages = layOut(groupedReport(), {});
     ASSERT_EQ(pages.size(), 1u);
