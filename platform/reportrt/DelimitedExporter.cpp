@@ -2,30 +2,59 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
-#include "reportrt/FieldText.h"
 #include "reportrt/RecordCursor.h"
 #include "reportrt/RuntimeSource.h"
 
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+
 namespace qr::reportrt {
 
 namespace {
 
+// Builds lines straight into one reused buffer, each value appended as its cursor holds it.
 class LineWriter {
   public:
-    LineWriter(const DelimitedFormat& format, QIODevice& out) : format_(format), out_(out) {}
+    LineWriter(const DelimitedFormat& format, QIODevice& out) : format_(format), out_(out) {
+        buffer_.reserve(FlushSize + (1 << 12));
+    }
 
-    void field(int index, const QString& text) {
+    void field(int index, const std::function<void(QByteArray&)>& append) {
         if (index > 0)
             buffer_.append(format_.delimiter);
-        const QByteArray bytes = text.toUtf8();
-        const bool quote = bytes.contains(format_.delimiter) || bytes.contains('"') || bytes.contains('\n') ||
-                           bytes.contains('\r');
-        if (!quote) {
-            buffer_.append(bytes);
+        const qsizetype start = buffer_.size();
+        append(buffer_);
+        quoteIfNeeded(start);
+    }
+
+    void endLine() {
+        buffer_.append(format_.lineEnd);
+        if (buffer_.size() >= FlushSize)
+            flush();
+    }
+
+    void flush() {
+        if (out_.write(buffer_) != buffer_.size())
+            throw Error(
+                runtime::errors::OutputNotWritable, RuntimeSource,
+                QStringLiteral("writing the export failed: %1").arg(out_.errorString()).toStdString());
+        buffer_.resize(0);
+    }
+
+  private:
+    static constexpr qsizetype FlushSize = 1 << 16;
+
+    // Fields holding the delimiter, a quote or a line break are quoted, quotes doubled.
+    void quoteIfNeeded(qsizetype start) {
+        const auto special = [this](char c) {
+            return c == format_.delimiter || c == '"' || c == '\n' || c == '\r';
+        };
+        if (std::none_of(buffer_.cbegin() + start, buffer_.cend(), special))
             return;
-        }
+        const QByteArray bytes = buffer_.mid(start);
+        buffer_.resize(start);
         buffer_.append('"');
         for (char c : bytes) {
             if (c == '"')
@@ -35,21 +64,6 @@ class LineWriter {
         buffer_.append('"');
     }
 
-    void endLine() {
-        buffer_.append(format_.lineEnd);
-        if (buffer_.size() >= 1 << 16)
-            flush();
-    }
-
-    void flush() {
-        if (out_.write(buffer_) != buffer_.size())
-            throw Error(
-                runtime::errors::OutputNotWritable, RuntimeSource,
-                QStringLiteral("writing the export failed: %1").arg(out_.errorString()).toStdString());
-        buffer_.clear();
-    }
-
-  private:
     const DelimitedFormat& format_;
     QIODevice& out_;
     QByteArray buffer_;
@@ -61,12 +75,12 @@ void writeDelimited(RecordCursor& records, const QStringList& headings, const De
                     QIODevice& out) {
     LineWriter line(format, out);
     for (int i = 0; i < headings.size(); ++i)
-        line.field(i, headings[i]);
+        line.field(i, [&](QByteArray& text) { text += headings[i].toUtf8(); });
     line.endLine();
     const int columns = static_cast<int>(headings.size());
     while (records.next()) {
         for (int i = 0; i < columns; ++i)
-            line.field(i, fieldText(records.value(i)));
+            line.field(i, [&](QByteArray& text) { records.appendText(i, text); });
         line.endLine();
     }
     line.flush();

@@ -2,6 +2,7 @@
 
 #include "reportrt/ReportDefinition.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QVariant>
 
@@ -15,6 +16,9 @@ class RecordCursor {
     // Moves to the next record; false after the last.
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // Appends the value's data text (FieldText.h) as UTF-8; empty for null. Cursors that hold
+    // their values as UTF-8 already override it, so that text exports skip the detour through QVariant.
+    virtual void appendText(int column, QByteArray& out) const;
 };
 
 } // namespace qr::reportrt

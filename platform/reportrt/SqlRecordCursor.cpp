@@ -4,6 +4,7 @@
 #include "api/ReportErrors.h"
 #include "reportrt/FilteredRecordCursor.h"
 #include "reportrt/RuntimeSource.h"
+#include "reportrt/SqliteRecordCursor.h"
 
 #include <QSqlError>
 
@@ -85,6 +86,13 @@ class QueryWriter {
     const QSqlDriver& driver_;
 };
 
+std::unique_ptr<RecordCursor> openQuery(std::unique_ptr<DataConnection> connection, const QString& sql,
+                                        const QVariantList& parameters, const QList<FieldRef>& fields) {
+    if (SqliteRecordCursor::canRead(*connection))
+        return std::make_unique<SqliteRecordCursor>(std::move(connection), sql, parameters, fields);
+    return std::make_unique<SqlRecordCursor>(std::move(connection), sql, parameters, fields);
+}
+
 } // namespace
 
 QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& fields,
@@ -121,11 +129,11 @@ std::unique_ptr<RecordCursor> openSqlRecords(std::unique_ptr<DataConnection> con
         std::optional<SqlFilter> filter;
         const QString sql = buildRecordQuery(report, fields, driver, formula, &filter);
         if (filter)
-            return std::make_unique<SqlRecordCursor>(std::move(connection), sql, filter->parameters, fields);
+            return openQuery(std::move(connection), sql, filter->parameters, fields);
     }
     const QList<FieldRef> read = withFormulaFields(fields, formula);
     const QString sql = buildRecordQuery(report, read, driver);
-    auto all = std::make_unique<SqlRecordCursor>(std::move(connection), sql, QVariantList{}, read);
+    auto all = openQuery(std::move(connection), sql, QVariantList{}, read);
     if (formula.selectsAll())
         return all;
     return std::make_unique<FilteredRecordCursor>(std::move(all), std::move(formula), fields);
