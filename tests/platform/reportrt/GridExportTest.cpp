@@ -56,6 +56,11 @@ TEST(GridBuilder, ColumnsFollowLeftEdgesAndTheHeaderIsKeptOnce) {
     const std::vector<GridRow> second = grid.rows(laidOut[1]);
     ASSERT_EQ(second.size(), 1u) << "no repeated header, no page footer";
     EXPECT_EQ(second[0].cells[0].text, "Cläre\uFFFD") << "markup cannot carry control characters";
+
+    GridBuilder withoutHeadings(Report, false);
+    const std::vector<GridRow> bodyOnly = withoutHeadings.rows(laidOut[0]);
+    ASSERT_EQ(bodyOnly.size(), 1u);
+    EXPECT_EQ(bodyOnly[0].role, BandRole::Details);
 }
 
 template <typename Exporter> QByteArray exported() {
