@@ -21,6 +21,8 @@ packages=(
     cups printer-driver-cups-pdf
     python3 python3-aiosmtpd openssl
     postgresql-15 odbc-postgresql libsqliteodbc
+    # fuzzing (tests/platform/reportrt/fuzz/run_fuzz.sh)
+    clang
     # benchmarks
     libbenchmark-dev time
 )
