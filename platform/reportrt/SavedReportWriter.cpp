@@ -87,12 +87,16 @@ QString typeName(QMetaType::Type type) {
 void writeSavedData(QXmlStreamWriter& xml, const SavedData& data) {
     xml.writeStartElement(QStringLiteral("savedData"));
     xml.writeAttribute(QStringLiteral("savedAt"), data.savedAt.toString(Qt::ISODate));
+    // One column or row a line keeps the file readable and its differences small.
+    const QString lineBreak = QStringLiteral("\n  ");
     for (qsizetype i = 0; i < data.columns.size(); ++i) {
+        xml.writeCharacters(lineBreak);
         xml.writeEmptyElement(QStringLiteral("column"));
         xml.writeAttribute(QStringLiteral("name"), data.columns[i].qualifiedName());
         xml.writeAttribute(QStringLiteral("type"), typeName(data.types[i]));
     }
     for (const QList<QVariant>& row : data.rows) {
+        xml.writeCharacters(lineBreak);
         xml.writeStartElement(QStringLiteral("row"));
         for (const QVariant& value : row) {
             xml.writeStartElement(QStringLiteral("v"));
@@ -101,6 +105,7 @@ void writeSavedData(QXmlStreamWriter& xml, const SavedData& data) {
         }
         xml.writeEndElement();
     }
+    xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndElement();
 }
 
@@ -166,6 +171,7 @@ class Copier {
                 out_.writeTextElement(QStringLiteral("selectionFormula"),
                                       element.replacement->selectionFormula);
             writeSavedData(out_, element.replacement->data);
+            out_.writeCharacters(QStringLiteral("\n"));
         }
         out_.writeCurrentToken(in_);
     }

@@ -84,6 +84,11 @@ sed 's|<selectionFormula>.*</selectionFormula>|<selectionFormula>{Orders.quantit
 run 70 "formula error" -rn "[$ex/badformula.rpt]" -d EXPORT -ft CSV -fn "[$out/bad.csv]"
 grep -q 'error 20515.*position 20' "$work/stderr" || fail "formula error names the position: $(tail -1 "$work/stderr")"
 
+# The saved-data example: the batch mode discards the saved records and reads the same ones fresh.
+grep -q '<savedData ' "$ex/sales-saved.rpt" || fail "the saved-data example keeps saved data"
+run 0 "saved-data example" -rn "[$ex/sales-saved.rpt]" -d EXPORT -ft CSV -fn "[$out/saved-example.csv]"
+cmp -s "$out/saved-example.csv" "$out/formula.csv" || fail "the saved-data example reads its formula's records"
+
 # CRYSTAL: the report file with this run's data, main report and subreport alike.
 run 0 "CRYSTAL export" -rn "[$ex/customers-orders.rpt]" -d EXPORT -ft CRYSTAL -fn "[$out/saved/co.rpt]"
 xmllint --noout "$out/saved/co.rpt" || fail "the saved report is well-formed XML"
