@@ -1,6 +1,8 @@
 #include "reportrt/DataConnection.h"
 #include "reportrt/OdbcConnectionString.h"
 #include "reportrt/PasswordHash.h"
+#include "reportrt/ReportApplication.h"
+#include "reportrt/ReportDocument.h"
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
@@ -71,6 +73,8 @@ class FileDatabaseLogonTest : public ::testing::Test {
                           "'staff.qwg')"));
             q.addBindValue(databaseHash);
             ASSERT_TRUE(q.exec());
+            ASSERT_TRUE(q.exec("CREATE TABLE items (id INTEGER, name TEXT)"));
+            ASSERT_TRUE(q.exec("INSERT INTO items VALUES (1, 'one'), (2, 'two')"));
         }
         QSqlDatabase::removeDatabase("fixture");
         QFile workgroup(dir_->filePath("staff.qwg"));
@@ -129,6 +133,38 @@ TEST_F(FileDatabaseLogonTest, AMissingWorkgroupFileIsAMissingSource) {
     EXPECT_EQ(logOnError(std::pair<QString, QString>{"ann", "ann-pw\ndb-pw"}),
               runtime::errors::SourceUnreachable);
     QFile::rename(dir_->filePath("moved.qwg"), dir_->filePath("staff.qwg"));
+}
+
+TEST_F(FileDatabaseLogonTest, ASubreportKeepsTheLogonTheProgramGaveIt) {
+    QFile file(dir_->filePath("items.rpt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<report formatVersion="1">
+        <tables><table name="I" location="items" logOnServerName="secured.db"/></tables>
+        <sections><section kind="details"><field source="I.name"/>
+          <subreport name="Same"><link field="I.id" subreportField="S.id"/></subreport></section></sections>
+        <subreports><subreport name="Same">
+          <tables><table name="S" location="items" logOnServerName="secured.db"/></tables>
+          <sections><section kind="details"><field source="S.name"/></section></sections>
+        </subreport></subreports></report>)");
+    file.close();
+    const auto application = createReportApplication();
+    const auto report = std::dynamic_pointer_cast<ReportDocument>(
+        application->openReport(dir_->filePath("items.rpt").toStdString()));
+    report->database().tables().item(1).setSessionInfo("ann", "ann-pw\ndb-pw");
+    const ObjectDef& link = report->definition().sections.first().objects.last();
+    const auto idTwo = [](const FieldRef&) { return QVariant(qlonglong(2)); };
+    try {
+        report->openSubreportRecords(link, idTwo);
+        ADD_FAILURE() << "a subreport not logged on was read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), runtime::errors::LogOnRefused);
+    }
+
+    report->openSubreport("Same")->database().tables().item(1).setSessionInfo("bo", "bo-pw\ndb-pw");
+    const auto records = report->openSubreportRecords(link, idTwo);
+    ASSERT_TRUE(records->next());
+    EXPECT_EQ(records->value(0).toString(), "two");
+    EXPECT_FALSE(records->next());
 }
 
 } // namespace
