@@ -7,6 +7,8 @@
 #include "reportrt/SqliteRecordCursor.h"
 
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
 
 namespace qr::reportrt {
 
@@ -151,6 +153,35 @@ SqlRecordCursor::SqlRecordCursor(std::unique_ptr<DataConnection> connection, con
     if (!query_.exec())
         raiseDatabaseError(
             QStringLiteral("the database refused the report's query: %1").arg(query_.lastError().text()));
+    const QSqlRecord record = query_.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const int type = record.field(i).metaType().id();
+        decimalColumns_.append(type == QMetaType::Double || type == QMetaType::Float);
+    }
+}
+
+QVariant SqlRecordCursor::value(int column) const {
+    QVariant data = query_.value(column);
+    if (isDecimalText(column, data)) {
+        bool ok = false;
+        const double number = data.toString().toDouble(&ok);
+        if (ok)
+            return number;
+    }
+    return data;
+}
+
+void SqlRecordCursor::appendText(int column, QByteArray& out) const {
+    const QVariant data = query_.value(column);
+    if (isDecimalText(column, data))
+        out += data.toString().toUtf8();
+    else
+        RecordCursor::appendText(column, out);
+}
+
+bool SqlRecordCursor::isDecimalText(int column, const QVariant& data) const {
+    return column < decimalColumns_.size() && decimalColumns_[column] &&
+           data.typeId() == QMetaType::QString && !data.isNull();
 }
 
 bool SqlRecordCursor::next() {

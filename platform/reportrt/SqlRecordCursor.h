@@ -36,12 +36,18 @@ class SqlRecordCursor : public RecordCursor {
 
     const QList<FieldRef>& columns() const override { return fields_; }
     bool next() override;
-    QVariant value(int column) const override { return query_.value(column); }
+    // Decimal and floating-point values arrive as exact text: formulas and layout get numbers, text
+    // exports the digits as the server sent them.
+    QVariant value(int column) const override;
+    void appendText(int column, QByteArray& out) const override;
 
   private:
+    bool isDecimalText(int column, const QVariant& data) const;
+
     std::unique_ptr<DataConnection> connection_;
     QList<FieldRef> fields_;
     QSqlQuery query_;
+    QList<bool> decimalColumns_;
 };
 
 } // namespace qr::reportrt

@@ -127,6 +127,8 @@ TEST_F(DataSourceTest, ServerAndEvaluatorSelectTheSameRecords) {
         "{C.name} < 'C'",
         "Year({C.joined}) = 2023",
         "{C.name} like '*ö*'",
+        "{C.balance} > 0",
+        "Round({C.balance}) < 0",
     };
     for (const char* formula : formulas) {
         auto pushed = report("QuillrunPostgres", formula);
@@ -143,6 +145,18 @@ TEST_F(DataSourceTest, ServerAndEvaluatorSelectTheSameRecords) {
             inMemory.append(perRecord->value(1).toString());
         EXPECT_EQ(inServer, inMemory) << formula;
     }
+}
+
+TEST_F(DataSourceTest, DecimalsAreNumbersToFormulasAndExactInText) {
+    auto document = report("QuillrunPostgres");
+    logOn(*document, user, password);
+    TableLogon logon = table(*document).logon();
+    auto records = openSqlRecords(DataConnection::open(logon, "."), *definition_, {{"C", "balance"}}, {});
+    ASSERT_TRUE(records->next());
+    EXPECT_EQ(records->value(0).typeId(), QMetaType::Double);
+    QByteArray text;
+    records->appendText(0, text);
+    EXPECT_EQ(text, "123456789012.34");
 }
 
 TEST_F(DataSourceTest, SqliteThroughAnOdbcDataSource) {
