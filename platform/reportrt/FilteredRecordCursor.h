@@ -19,6 +19,7 @@ class FilteredRecordCursor : public RecordCursor {
     const QList<FieldRef>& columns() const override { return visible_; }
     bool next() override;
     QVariant value(int column) const override { return inner_->value(column); }
+    void appendText(int column, QByteArray& out) const override { inner_->appendText(column, out); }
 
   private:
     std::unique_ptr<RecordCursor> inner_;
