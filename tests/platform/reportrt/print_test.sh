@@ -52,8 +52,13 @@ cupsd_pid=$!
 export CUPS_SERVER="$work/cups.sock"
 for _ in $(seq 50); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
 lpstat -r >/dev/null 2>&1 || { echo "FAIL: cupsd did not start: $(cat "$work/error_log" 2>/dev/null)"; exit 1; }
-lpadmin -p quillrun-test -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd 2>/dev/null ||
-    { echo "FAIL: cannot add the cups-pdf queue"; exit 1; }
+# A busy machine can answer lpstat before the scheduler takes new queues: try for a while.
+for _ in $(seq 50); do
+    lpadmin -p quillrun-test -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd 2>"$work/lpadmin.err" && break
+    sleep 0.2
+done
+lpstat -p quillrun-test >/dev/null 2>&1 ||
+    { echo "FAIL: cannot add the cups-pdf queue: $(cat "$work/lpadmin.err")"; exit 1; }
 
 print_report() {
     "$quillrun" -b -rn "[$work/sales.rpt]" -d PRINTER >"$work/stdout" 2>"$work/stderr"
