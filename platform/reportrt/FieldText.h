@@ -9,4 +9,7 @@ namespace qr::reportrt {
 // shortest form that reads back the same.
 QString fieldText(const QVariant& value);
 
+// Whether the value holds a number of any width.
+bool isNumber(const QVariant& value);
+
 } // namespace qr::reportrt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reportrt/FieldText.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -10,7 +12,7 @@
 // date values by their ISO text, so that a filter gives the same records in SQL as in memory.
 namespace qr::reportrt::formula {
 
-bool isNumber(const QVariant& value);
+using reportrt::isNumber;
 bool isText(const QVariant& value);
 bool isDateOrTime(const QVariant& value);
 

@@ -2,6 +2,7 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/FieldText.h"
 #include "reportrt/RuntimeSource.h"
 #include "reportrt/ValueFormat.h"
 
@@ -18,20 +19,6 @@ namespace {
 [[noreturn]] void raise(const QString& reason) {
     throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
                 QStringLiteral("cannot write the workbook: %1").arg(reason).toStdString());
-}
-
-bool isNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // A row past the sheet's end, for one, would otherwise be dropped without a word.

@@ -1,3 +1,4 @@
+#include "platform/reportrt/SqliteFixture.h"
 #include "reportrt/FormulaSql.h"
 #include "reportrt/ReportFileReader.h"
 #include "reportrt/SqlRecordCursor.h"
@@ -16,26 +17,20 @@ class FormulaPlacementTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
-            db.setDatabaseName(dir_->filePath("people.db"));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            for (const char* sql : {
-                     "CREATE TABLE people (id INTEGER, name TEXT, city TEXT, born TEXT, score REAL, active "
-                     "INTEGER)",
-                     "CREATE TABLE visits (person INTEGER, day TEXT)",
-                     "INSERT INTO people VALUES (1, 'Ann', 'Graz', '1990-05-01', 7.5, 1),"
-                     " (2, 'Bo', 'graz', '1985-12-24', NULL, 0), (3, 'Cy', NULL, '2001-01-01', 3, 1),"
-                     " (4, 'Åsa', 'Umeå', '1990-05-01 08:30:00', 9.25, NULL), (5, 'D''Arcy', 'Cork', NULL, "
-                     "-2, "
-                     "0),"
-                     " (6, 'Zoë', 'Zürich', '1979-07-07', 0, 1)",
-                     "INSERT INTO visits VALUES (1, '2024-01-02'), (3, '2024-02-03'), (6, '2024-03-04')",
-                 })
-                ASSERT_TRUE(q.exec(sql)) << sql;
-        }
-        QSqlDatabase::removeDatabase("fixture");
+        ASSERT_NO_FATAL_FAILURE(testing::makeSqliteFile(
+            dir_->filePath("people.db"),
+            {
+                "CREATE TABLE people (id INTEGER, name TEXT, city TEXT, born TEXT, score REAL, active "
+                "INTEGER)",
+                "CREATE TABLE visits (person INTEGER, day TEXT)",
+                "INSERT INTO people VALUES (1, 'Ann', 'Graz', '1990-05-01', 7.5, 1),"
+                " (2, 'Bo', 'graz', '1985-12-24', NULL, 0), (3, 'Cy', NULL, '2001-01-01', 3, 1),"
+                " (4, 'Åsa', 'Umeå', '1990-05-01 08:30:00', 9.25, NULL), (5, 'D''Arcy', 'Cork', NULL, "
+                "-2, "
+                "0),"
+                " (6, 'Zoë', 'Zürich', '1979-07-07', 0, 1)",
+                "INSERT INTO visits VALUES (1, '2024-01-02'), (3, '2024-02-03'), (6, '2024-03-04')",
+            }));
     }
     static void TearDownTestSuite() { delete dir_; }
 

@@ -1,3 +1,5 @@
+#include "platform/reportrt/ListCursor.h"
+#include "platform/reportrt/SqliteFixture.h"
 #include "reportrt/ReportApplication.h"
 #include "reportrt/ReportDocument.h"
 #include "reportrt/ReportFileReader.h"
@@ -16,19 +18,6 @@
 
 namespace qr::reportrt {
 namespace {
-
-class ListCursor : public RecordCursor {
-  public:
-    ListCursor(QList<FieldRef> columns, QList<QList<QVariant>> rows) : columns_(columns), rows_(rows) {}
-    const QList<FieldRef>& columns() const override { return columns_; }
-    bool next() override { return ++row_ < rows_.size(); }
-    QVariant value(int column) const override { return rows_[row_][column]; }
-
-  private:
-    QList<FieldRef> columns_;
-    QList<QList<QVariant>> rows_;
-    qsizetype row_ = -1;
-};
 
 TEST(SavedDataTest, EveryValueReadsBackAsItWasSaved) {
     const QList<FieldRef> columns{{"T", "i"}, {"T", "x"}, {"T", "s"},    {"T", "d"},
@@ -76,19 +65,12 @@ class SavedReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
-            db.setDatabaseName(dir_.filePath("shop.db"));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            for (const char* sql :
-                 {"CREATE TABLE customers (id INTEGER, name TEXT)",
-                  "CREATE TABLE orders (id INTEGER, customer INTEGER, qty INTEGER)",
-                  "INSERT INTO customers VALUES (1, 'Ann'), (2, 'Bo'), (3, 'Cy')",
-                  "INSERT INTO orders VALUES (10, 1, 5), (11, 2, 1), (12, 1, 9), (13, 3, 2), (14, 1, 1)"})
-                ASSERT_TRUE(q.exec(sql)) << sql;
-        }
-        QSqlDatabase::removeDatabase("fixture");
+        ASSERT_NO_FATAL_FAILURE(testing::makeSqliteFile(
+            dir_.filePath("shop.db"),
+            {"CREATE TABLE customers (id INTEGER, name TEXT)",
+             "CREATE TABLE orders (id INTEGER, customer INTEGER, qty INTEGER)",
+             "INSERT INTO customers VALUES (1, 'Ann'), (2, 'Bo'), (3, 'Cy')",
+             "INSERT INTO orders VALUES (10, 1, 5), (11, 2, 1), (12, 1, 9), (13, 3, 2), (14, 1, 1)"}));
         QFile report(dir_.filePath("report.rpt"));
         ASSERT_TRUE(report.open(QIODevice::WriteOnly));
         report.write(R"(<?xml version="1.0" encoding="UTF-8"?>

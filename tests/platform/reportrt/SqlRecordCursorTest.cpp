@@ -1,5 +1,6 @@
 #include "reportrt/SqlRecordCursor.h"
 #include "api/Error.h"
+#include "platform/reportrt/SqliteFixture.h"
 #include "reportrt/ReportDocument.h"
 #include "reportrt/ReportFileReader.h"
 
@@ -16,19 +17,12 @@ class SqlRecordCursorTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
-            db.setDatabaseName(dir_.filePath("shop.db"));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            for (const char* sql :
-                 {"CREATE TABLE \"cust omers\" (id INTEGER, name TEXT)",
-                  "CREATE TABLE orders (id INTEGER, cust INTEGER, \"amount\"\"x\" REAL)",
-                  "INSERT INTO \"cust omers\" VALUES (1, 'Ann'), (2, 'Bo'), (3, 'Cy')",
-                  "INSERT INTO orders VALUES (10, 2, 5.5), (11, 1, 7), (12, 2, 1), (13, 9, 3)"})
-                ASSERT_TRUE(q.exec(sql)) << sql;
-        }
-        QSqlDatabase::removeDatabase("fixture");
+        ASSERT_NO_FATAL_FAILURE(testing::makeSqliteFile(
+            dir_.filePath("shop.db"),
+            {"CREATE TABLE \"cust omers\" (id INTEGER, name TEXT)",
+             "CREATE TABLE orders (id INTEGER, cust INTEGER, \"amount\"\"x\" REAL)",
+             "INSERT INTO \"cust omers\" VALUES (1, 'Ann'), (2, 'Bo'), (3, 'Cy')",
+             "INSERT INTO orders VALUES (10, 2, 5.5), (11, 1, 7), (12, 2, 1), (13, 9, 3)"}));
     }
 
     std::shared_ptr<ReportDocument> open(const QByteArray& tablesAndLinks) {

@@ -1,3 +1,4 @@
+#include "platform/reportrt/SqliteFixture.h"
 #include "reportrt/ReportDocument.h"
 #include "reportrt/ReportFileReader.h"
 #include "reportrt/SqlRecordCursor.h"
@@ -160,15 +161,9 @@ TEST_F(DataSourceTest, DecimalsAreNumbersToFormulasAndExactInText) {
 }
 
 TEST_F(DataSourceTest, SqliteThroughAnOdbcDataSource) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
-        db.setDatabaseName(env("QUILLRUN_TEST_SQLITE"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE customers (customer_id INTEGER, name TEXT)"));
-        ASSERT_TRUE(q.exec("INSERT INTO customers VALUES (1, 'Ann'), (2, 'Bo'), (3, 'Cy')"));
-    }
-    QSqlDatabase::removeDatabase("fixture");
+    ASSERT_NO_FATAL_FAILURE(testing::makeSqliteFile(
+        env("QUILLRUN_TEST_SQLITE"), {"CREATE TABLE customers (customer_id INTEGER, name TEXT)",
+                                      "INSERT INTO customers VALUES (1, 'Ann'), (2, 'Bo'), (3, 'Cy')"}));
     auto viaDsn = report("QuillrunSqlite", "{C.customer_id} >= 2", "");
     EXPECT_TRUE(table(*viaDsn).testConnectivity());
     EXPECT_EQ(names(*viaDsn), (QStringList{"Bo", "Cy"}));
