@@ -30,7 +30,7 @@ qpdf --check "$pdf" >/dev/null || fail "qpdf --check failed"
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 [ "$pages" -ge 2 ] || fail "PDF should have several pages, has $pages"
 pdftotext -layout "$pdf" "$work/pdf.txt"
-[ "$(head -3 "$work/pdf.txt" | squeeze | grep -v '^$' | head -2 | tr '\n' '|')" = "Orders by customer|Order Date Customer Product Qty|" ] ||
+[ "$(head -3 "$work/pdf.txt" | squeeze | grep -v '^$' | head -2 | tr '\n' '|')" = "Orders by customer|Order Date Customer Product Qty Price|" ] ||
     fail "PDF starts with the title, then the page header: $(head -3 "$work/pdf.txt")"
 grep -q "^$first_record\$" <(squeeze <"$work/pdf.txt") || fail "PDF record in order with formatted price"
 grep -q "Page $pages of $pages" "$work/pdf.txt" || fail "PDF last page footer"
@@ -68,7 +68,7 @@ office 'csv:Text - txt - csv (StarCalc):44,34,76,1' "$work/office/csv" "$work/of
 office 'txt:Text (encoded):UTF8' "$work/office/txt" "$work/office/rtf-report.rtf" "$work/office/word-report.docx"
 
 formatted="$work/office/csv/formatted.csv"
-[ "$(sed -n 2p "$formatted")" = '"Order","Date","Customer","Product","Qty",' ] || fail "XLS column headings: $(sed -n 2p "$formatted")"
+[ "$(sed -n 2p "$formatted")" = '"Order","Date","Customer","Product","Qty","Price"' ] || fail "XLS column headings: $(sed -n 2p "$formatted")"
 [ "$(sed -n 3p "$formatted")" = '300,2026-01-16,"Almhof Bakery","Rye loaf",1,3.20' ] || fail "XLS first record: $(sed -n 3p "$formatted")"
 [ "$(grep -c '^[0-9]*,2026-' "$formatted")" -eq "$rows" ] || fail "XLS should hold all $rows records"
 
@@ -85,7 +85,7 @@ data="$work/office/csv/data.csv"
 for document in rtf-report.rtf word-report.docx; do
     text="$work/office/txt/${document%.*}.txt"
     [ -f "$text" ] || { fail "LibreOffice could not read $document"; continue; }
-    [ "$(sed '1s/^\xEF\xBB\xBF//' "$text" | grep -v '^$' | head -8 | tr '\n' '|')" = "Orders by customer|Order|Date|Customer|Product|Qty|300|2026-01-16|" ] ||
+    [ "$(sed '1s/^\xEF\xBB\xBF//' "$text" | grep -v '^$' | head -9 | tr '\n' '|')" = "Orders by customer|Order|Date|Customer|Product|Qty|Price|300|2026-01-16|" ] ||
         fail "$document text in reading order: $(head -12 "$text" | tr '\n' '|')"
     [ "$(grep -c '^2026-' "$text")" -eq "$rows" ] || fail "$document should show all $rows records"
 done
