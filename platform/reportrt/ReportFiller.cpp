@@ -61,6 +61,14 @@ class BandCollector : public BandSink {
 
 } // namespace
 
+bool summarisesInGroupHeaders(const ReportDefinition& report) {
+    for (const SectionDef& section : report.sections)
+        for (const ObjectDef& object : section.objects)
+            if (section.kind == SectionDef::Kind::GroupHeader && object.type == ObjectDef::Type::Summary)
+                return true;
+    return false;
+}
+
 ReportFiller::ReportFiller(const ReportDefinition& report, RecordCursor& records,
                            const LayoutServices& services, BandSink& sink, double keepCapacity,
                            GroupTotals* collect, const GroupTotals* known)
@@ -319,12 +327,23 @@ void ReportFiller::addSubreport(std::vector<Band>& bands, const ObjectDef& objec
     if (found == report_.subreports.end())
         raise(runtime::errors::ReportLoadFailed,
               QStringLiteral("the report has no subreport named \"%1\"").arg(object.subreportName));
-    const std::unique_ptr<RecordCursor> records =
-        services_.subreportRecords(object, [this](const FieldRef& field) { return value(field); });
+    const auto openRecords = [&] {
+        return services_.subreportRecords(object, [this](const FieldRef& field) { return value(field); });
+    };
     LayoutServices nested = services_;
     nested.progress = nullptr;
+    // Group headers that show their group's totals need them before the group is laid out.
+    GroupTotals groupTotals;
+    const bool firstPass = summarisesInGroupHeaders(found->definition);
+    if (firstPass) {
+        BandCollector discarded;
+        const std::unique_ptr<RecordCursor> records = openRecords();
+        ReportFiller(found->definition, *records, nested, discarded, keepCapacity_, &groupTotals).run();
+    }
     BandCollector collector;
-    ReportFiller filler(found->definition, *records, nested, collector, keepCapacity_);
+    const std::unique_ptr<RecordCursor> records = openRecords();
+    ReportFiller filler(found->definition, *records, nested, collector, keepCapacity_, nullptr,
+                        firstPass ? &groupTotals : nullptr);
     filler.run();
     for (Band& band : collector.bands) {
         band.abovePageHeader = false;

@@ -28,6 +28,9 @@ struct LayoutServices {
 // them so that the next can show them in the group headers, which come before their records.
 using GroupTotals = std::vector<std::vector<std::map<QString, SummaryTotal>>>;
 
+// Whether a group header of the report shows a summary, which needs a pass over the records first.
+bool summarisesInGroupHeaders(const ReportDefinition& report);
+
 // Turns the records of a report into bands, section by section: report header, group headers on
 // each change of a group field, details, group footers with their summaries, report footer.
 class ReportFiller {

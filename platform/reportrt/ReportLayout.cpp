@@ -27,14 +27,6 @@ double sectionsHeight(const ReportDefinition& report, SectionDef::Kind kind) {
     return height;
 }
 
-bool summarisesInGroupHeaders(const ReportDefinition& report) {
-    for (const SectionDef& section : report.sections)
-        for (const ObjectDef& object : section.objects)
-            if (section.kind == SectionDef::Kind::GroupHeader && object.type == ObjectDef::Type::Summary)
-                return true;
-    return false;
-}
-
 void fill(const ReportDefinition& report, RecordCursor& records, const LayoutServices& services,
           const PageSink& sink, int totalPages, GroupTotals* collect, const GroupTotals* known) {
     ReportFiller* filler = nullptr;

@@ -193,6 +193,28 @@ TEST(Layout, SubreportsShowTheirLinkedRecordsInsideTheirSectionAndPushWhatFollow
     EXPECT_DOUBLE_EQ(a2->rect.top(), 36 + 14 + 12);
 }
 
+TEST(Layout, ASubreportGroupHeaderShowsTheTotalsOfItsGroup) {
+    ReportDefinition definition = report(QStringLiteral(R"(
+        <section kind="details" height="30">
+          <field source="S.region" width="100" height="12"/>
+          <subreport name="Notes" y="14" width="200" height="10">
+            <link field="S.region" subreportField="L.region"/>
+          </subreport>
+        </section>)"));
+    definition.subreports.push_back(SubreportDef{"Notes", readReportDefinition(R"(<report formatVersion="1">
+        <groups><group field="L.region"/></groups>
+        <sections>
+          <section kind="groupHeader" group="1" height="12">
+            <summary function="count" source="L.note" width="100" height="10"/>
+          </section>
+          <section kind="details" height="12"><field source="L.note" width="100" height="10"/></section>
+        </sections></report>)",
+                                                                               "sub")});
+    const Rows notes{{"A", "a1"}, {"B", "b1"}, {"A", "a2"}};
+    EXPECT_EQ(allTexts(layOut(definition, salesRows(1, {"A", "B"}), notes)),
+              QStringList({"A", "2", "a1", "a2", "B", "1", "b1"}));
+}
+
 TEST(Layout, PaperAndOrientationComeFromTheReportAndImpossibleMarginsAreRefused) {
     const std::vector<Page> pages =
         layOut(report({}, QStringLiteral("<page paper=\"A4\" orientation=\"landscape\"/>")), {});
