@@ -23,7 +23,7 @@ HiveLocations hiveLocations(const EnvironmentLookup& environment) {
     if (const std::string folder = environment("QUILLRUN_REGISTRY_DIR"); !folder.empty())
         return {folder + "/" + CurrentUserFile, folder + "/" + LocalMachineFile};
     std::string config = environment("XDG_CONFIG_HOME");
-    // The base directory specification ignores relative paths here.
+    // XDG locations ignore a relative path here.
     if (!config.starts_with('/'))
         config = homeFolder(environment) + "/.config";
     return {config + "/quillrun/" + CurrentUserFile, std::string("/etc/quillrun/") + LocalMachineFile};

@@ -3,6 +3,7 @@
 #include "os/FileRegistry.h"
 #include "settings/PasswordScramble.h"
 #include "settings/cRegistry.h"
+#include "support/RecordingPresenter.h"
 #include "util/ProgramEnd.h"
 #include "util/funcMsgBox.h"
 
@@ -19,20 +20,7 @@ namespace {
 using registry::HKEY_CURRENT_USER;
 using registry::HKEY_LOCAL_MACHINE;
 
-struct ShownMessage {
-    std::string text;
-    int style;
-    std::string title;
-};
-
-class RecordingPresenter : public MessagePresenter {
-  public:
-    int show(const std::string& text, int style, const std::string& title) override {
-        shown.push_back({text, style, title});
-        return msgbox::AnswerOk;
-    }
-    std::vector<ShownMessage> shown;
-};
+using testing::RecordingPresenter;
 
 class FixedVersion : public os::SystemVersion {
   public:

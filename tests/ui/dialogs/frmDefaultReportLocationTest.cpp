@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmDefaultReportLocation.h"
 #include "ModalDriver.h"
+#include "support/RecordingPresenter.h"
 #include "ui/dialogs/SecurityList.h"
 #include "util/funcMsgBox.h"
 
@@ -23,20 +24,7 @@
 namespace qr {
 namespace {
 
-struct ShownMessage {
-    std::string text;
-    int style;
-    std::string title;
-};
-
-class RecordingPresenter : public MessagePresenter {
-  public:
-    int show(const std::string& text, int style, const std::string& title) override {
-        shown.push_back({text, style, title});
-        return msgbox::AnswerOk;
-    }
-    std::vector<ShownMessage> shown;
-};
+using testing::RecordingPresenter;
 
 class PreferencesDialogTest : public ::testing::Test {
   protected:
