@@ -1,16 +1,9 @@
 #!/usr/bin/env bash
 # The batch mode end to end: the real program exports the example report from a real SQLite file.
 set -uo pipefail
-quillrun=$1
-source_dir=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/end_to_end.sh"
 
-cp "$source_dir/examples/sales.rpt" "$work/"
-sqlite3 -bail "$work/sales.db" < "$source_dir/examples/sales.sql" || exit 1
-unset DISPLAY
+copy_sales_example
 
 expect_status() { # expected-status description command...
     local expected=$1 what=$2
@@ -60,5 +53,4 @@ chmod 700 "$work/out dir"
 expect_status 64 "unknown file type" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft .pdf -fn "[$work/x]"
 [ ! -e "$work/x" ] || fail "unknown file type wrote a file"
 
-if [ "$failures" -eq 0 ]; then echo "batch export: all checks passed"; fi
-exit $((failures > 0))
+finish "batch export"

@@ -2,21 +2,13 @@
 # Batch mail end to end: the real program exports the example report and mails it to real SMTP servers
 # on 127.0.0.1 (plain, and STARTTLS with a throwaway certificate authority), and into a local Maildir.
 set -uo pipefail
-quillrun=$1
-source_dir=$2
-work=$(mktemp -d)
 server_pids=()
-stop_servers() {
+stop_services() {
     for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
 }
-trap stop_servers EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/end_to_end.sh"
 
-cp "$source_dir/examples/sales.rpt" "$work/"
-sqlite3 -bail "$work/sales.db" <"$source_dir/examples/sales.sql" || exit 1
-unset DISPLAY
+copy_sales_example
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" QUILLRUN_MAIL_PROFILES="$work/profiles"
 
 # start_server name [server options...]: starts it and sets <name>_port, giving up after 15 s.
@@ -179,5 +171,4 @@ assert inbox[0]["To"] == "me@localhost" and "Q1" in inbox[0]["Subject"], inbox[0
 assert list(store.get_folder("Outbox")) == []
 PY
 
-if [ "$failures" -eq 0 ]; then echo "batch mail: all checks passed"; fi
-exit $((failures > 0))
+finish "batch mail"

@@ -3,13 +3,7 @@
 # under sources/with_sources.sh), a selection formula, a subreport, saved data, and the CRYSTAL,
 # XML and REC exports checked with outside tools.
 set -uo pipefail
-quillrun=$1
-source_dir=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-unset DISPLAY
+source "$(dirname "$0")/../../support/end_to_end.sh"
 
 mkdir "$work/examples"
 cp "$source_dir"/examples/*.{sql,rpt,qwg} "$work/examples/"
@@ -112,5 +106,4 @@ run 0 "REC export" -rn "[$ex/sales.rpt]" -d EXPORT -ft REC -fn "[$out/sales.rec]
 widths=$(while IFS= read -r line; do printf %s "$line" | LC_ALL=C.UTF-8 wc -m; done <"$out/sales.rec" | sort -u)
 [ "$widths" = "87" ] || fail "REC lines are all as wide as the fields together: $widths"
 
-if [ "$failures" -eq 0 ]; then echo "data examples: all checks passed"; fi
-exit $((failures > 0))
+finish "data examples"

@@ -2,16 +2,10 @@
 # The page formats end to end: the real program exports the example report and outside tools
 # read the files back.
 set -uo pipefail
-quillrun=$1
-source_dir=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../../support/end_to_end.sh"
 
-cp "$source_dir/examples/sales.rpt" "$source_dir/examples/customers-by-country.rpt" "$work/"
-sqlite3 -bail "$work/sales.db" <"$source_dir/examples/sales.sql" || exit 1
-unset DISPLAY
+copy_sales_example
+cp "$source_dir/examples/customers-by-country.rpt" "$work/"
 rows=$(sqlite3 "$work/sales.db" "select count(*) from orders")
 
 export_as() { # format file [extra environment...]
@@ -108,5 +102,4 @@ status=$?
 grep -q "error 20560" "$work/stderr" || fail "no font should raise 20560: $(cat "$work/stderr")"
 [ ! -e "$work/nofont.pdf" ] || fail "a failed PDF export left a file"
 
-if [ "$failures" -eq 0 ]; then echo "page exports: all checks passed"; fi
-exit $((failures > 0))
+finish "page exports"

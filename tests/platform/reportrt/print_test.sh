@@ -2,21 +2,13 @@
 # Printing end to end through a private CUPS scheduler with a PDF-writing queue (cups-pdf).
 # cups-pdf re-renders the pages, so they are counted and rendered rather than read as text.
 set -uo pipefail
-quillrun=$1
-source_dir=$2
-work=$(mktemp -d)
 cupsd_pid=
-cleanup() {
-    [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
-    rm -rf "$work"
+stop_services() {
+    if [ -n "$cupsd_pid" ]; then kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null; fi
 }
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-cp "$source_dir/examples/sales.rpt" "$work/"
-sqlite3 -bail "$work/sales.db" <"$source_dir/examples/sales.sql" || exit 1
-unset DISPLAY LPDEST PRINTER
+source "$(dirname "$0")/../../support/end_to_end.sh"
+copy_sales_example
+unset LPDEST PRINTER
 
 mkdir -p "$work/root" "$work/spool" "$work/cache" "$work/state" "$work/tmp"
 chmod 1777 "$work/tmp" "$work/spool"
@@ -101,5 +93,4 @@ else
     rm -f "$printed"
 fi
 
-if [ "$failures" -eq 0 ]; then echo "print: all checks passed"; fi
-exit $((failures > 0))
+finish "print"
