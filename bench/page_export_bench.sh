@@ -2,11 +2,15 @@
 # Times a PDF export of 10,000 records (about 200 A4 pages) side by side with two references:
 # LibreOffice converting the same records from CSV to PDF, and a bare QPdfWriter loop drawing the
 # same text runs without layout (the cost floor); then the peak memory of 100,000 records.
-# Usage: bench/page_export_bench.sh [build folder]   (a Release build: cmake -S . -B build-release
-# -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_TESTS=OFF && cmake --build build-release)
+# Usage: bench/page_export_bench.sh [build folder]   (default: builds a Release tree in build-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build}")
+build=${1:-build-release}
+if [ -z "${1:-}" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target quillrun bare_pdf_loop >/dev/null
+build=$(realpath "$build")
 quillrun="$build/quillrun"
 bare="$build/bench/bare_pdf_loop"
 work=$(mktemp -d)
