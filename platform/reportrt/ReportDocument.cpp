@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
-
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -85,12 +84,8 @@ class ReportSection : public runtime::Section {
     OwningCollection<runtime::ReportObject> objects_;
 };
 
-void writeCsv(ReportDocument& report, QIODevice& out) {
-    writeDelimited(*report.openRecords(), report.recordHeadings(), CsvFormat, out);
-}
-
-void writeTab(ReportDocument& report, QIODevice& out) {
-    writeDelimited(*report.openRecords(), report.recordHeadings(), TabFormat, out);
+template <const DelimitedFormat& format> void writeDelimitedRecords(ReportDocument& report, QIODevice& out) {
+    writeDelimited(*report.openRecords(), report.recordHeadings(), format, out);
 }
 
 void writePdf(ReportDocument& report, QIODevice& out) {
@@ -146,8 +141,8 @@ struct FormatWriter {
 constexpr FormatWriter formatWriters[] = {
     {1, writeReportFile},
     {3, writeRecordLines},
-    {5, writeCsv},
-    {6, writeTab},
+    {5, writeDelimitedRecords<CsvFormat>},
+    {6, writeDelimitedRecords<TabFormat>},
     {8, writeText},
     {14, writeGrid<DocxExporter>},
     {27, writeXls},
@@ -316,7 +311,7 @@ std::unique_ptr<RecordCursor> ReportDocument::openRecordsWith(const QList<FieldR
     if (definition_.tables.isEmpty())
         raise(runtime::errors::DatabaseError, QStringLiteral("the report has no tables"));
     auto& first = static_cast<ReportTable&>(tables_.item(1));
-    std::unique_ptr<DataConnection> connection = first.connect();
+    std::shared_ptr<DataConnection> connection = first.sharedConnection();
     for (const TableDef& table : definition_.tables)
         if (table.dllName != definition_.tables.first().dllName ||
             table.logOnServerName != definition_.tables.first().logOnServerName)

@@ -35,6 +35,7 @@ void ReportTable::setSessionInfo(const std::string& user, const std::string& pas
     logon_.sessionUser = fromUtf8(user);
     logon_.sessionPassword = fromUtf8(password);
     logon_.sessionSet = true;
+    connection_.reset();
 }
 
 void ReportTable::setLogOnInfo(const std::string& server, const std::string& database,
@@ -45,6 +46,13 @@ void ReportTable::setLogOnInfo(const std::string& server, const std::string& dat
     logon_.user = fromUtf8(user);
     logon_.password = fromUtf8(password);
     logon_.logOnSet = true;
+    connection_.reset();
+}
+
+std::shared_ptr<DataConnection> ReportTable::sharedConnection() {
+    if (!connection_)
+        connection_ = connect();
+    return connection_;
 }
 
 bool ReportTable::testConnectivity() {

@@ -88,7 +88,7 @@ class QueryWriter {
     const QSqlDriver& driver_;
 };
 
-std::unique_ptr<RecordCursor> openQuery(std::unique_ptr<DataConnection> connection, const QString& sql,
+std::unique_ptr<RecordCursor> openQuery(std::shared_ptr<DataConnection> connection, const QString& sql,
                                         const QVariantList& parameters, const QList<FieldRef>& fields) {
     if (SqliteRecordCursor::canRead(*connection))
         return std::make_unique<SqliteRecordCursor>(std::move(connection), sql, parameters, fields);
@@ -123,7 +123,7 @@ QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& 
     return sql;
 }
 
-std::unique_ptr<RecordCursor> openSqlRecords(std::unique_ptr<DataConnection> connection,
+std::unique_ptr<RecordCursor> openSqlRecords(std::shared_ptr<DataConnection> connection,
                                              const ReportDefinition& report, const QList<FieldRef>& fields,
                                              Formula formula, FilterPlacement placement) {
     const QSqlDriver& driver = *connection->database().driver();
@@ -141,7 +141,7 @@ std::unique_ptr<RecordCursor> openSqlRecords(std::unique_ptr<DataConnection> con
     return std::make_unique<FilteredRecordCursor>(std::move(all), std::move(formula), fields);
 }
 
-SqlRecordCursor::SqlRecordCursor(std::unique_ptr<DataConnection> connection, const QString& sql,
+SqlRecordCursor::SqlRecordCursor(std::shared_ptr<DataConnection> connection, const QString& sql,
                                  const QVariantList& parameters, QList<FieldRef> fields)
     : connection_(std::move(connection)), fields_(std::move(fields)), query_(connection_->database()) {
     query_.setForwardOnly(true);

@@ -23,7 +23,7 @@ enum class FilterPlacement { InDatabaseWherePossible, PerRecord };
 // The records of a report the formula selects, streamed from its database. Throws qr::Error 20534
 // when the database refuses the query, 20515 when the formula cannot be evaluated.
 std::unique_ptr<RecordCursor>
-openSqlRecords(std::unique_ptr<DataConnection> connection, const ReportDefinition& report,
+openSqlRecords(std::shared_ptr<DataConnection> connection, const ReportDefinition& report,
                const QList<FieldRef>& fields, Formula formula,
                FilterPlacement placement = FilterPlacement::InDatabaseWherePossible);
 
@@ -31,7 +31,7 @@ openSqlRecords(std::unique_ptr<DataConnection> connection, const ReportDefinitio
 class SqlRecordCursor : public RecordCursor {
   public:
     // Throws qr::Error 20534 when the database refuses the query.
-    SqlRecordCursor(std::unique_ptr<DataConnection> connection, const QString& sql,
+    SqlRecordCursor(std::shared_ptr<DataConnection> connection, const QString& sql,
                     const QVariantList& parameters, QList<FieldRef> fields);
 
     const QList<FieldRef>& columns() const override { return fields_; }
@@ -44,7 +44,7 @@ class SqlRecordCursor : public RecordCursor {
   private:
     bool isDecimalText(int column, const QVariant& data) const;
 
-    std::unique_ptr<DataConnection> connection_;
+    std::shared_ptr<DataConnection> connection_;
     QList<FieldRef> fields_;
     QSqlQuery query_;
     QList<bool> decimalColumns_;

@@ -52,7 +52,7 @@ bool SqliteRecordCursor::canRead(const DataConnection& connection) {
     return handleOf(connection) != nullptr;
 }
 
-SqliteRecordCursor::SqliteRecordCursor(std::unique_ptr<DataConnection> connection, const QString& sql,
+SqliteRecordCursor::SqliteRecordCursor(std::shared_ptr<DataConnection> connection, const QString& sql,
                                        const QVariantList& parameters, QList<FieldRef> fields)
     : connection_(std::move(connection)), fields_(std::move(fields)) {
     sqlite3* const db = handleOf(*connection_);

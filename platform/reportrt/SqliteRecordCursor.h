@@ -18,7 +18,7 @@ namespace qr::reportrt {
 class SqliteRecordCursor : public RecordCursor {
   public:
     // Throws qr::Error 20534 when the database refuses the query.
-    SqliteRecordCursor(std::unique_ptr<DataConnection> connection, const QString& sql,
+    SqliteRecordCursor(std::shared_ptr<DataConnection> connection, const QString& sql,
                        const QVariantList& parameters, QList<FieldRef> fields);
     ~SqliteRecordCursor() override;
     SqliteRecordCursor(const SqliteRecordCursor&) = delete;
@@ -33,7 +33,7 @@ class SqliteRecordCursor : public RecordCursor {
     void appendText(int column, QByteArray& out) const override;
 
   private:
-    std::unique_ptr<DataConnection> connection_;
+    std::shared_ptr<DataConnection> connection_;
     QList<FieldRef> fields_;
     sqlite3_stmt* statement_ = nullptr;
 };

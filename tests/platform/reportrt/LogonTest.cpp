@@ -3,6 +3,7 @@
 #include "reportrt/PasswordHash.h"
 #include "reportrt/ReportApplication.h"
 #include "reportrt/ReportDocument.h"
+#include "reportrt/ReportTable.h"
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
@@ -126,6 +127,24 @@ TEST_F(FileDatabaseLogonTest, NeedsTheDatabasePasswordAndAWorkgroupUser) {
     for (const auto& c : cases)
         EXPECT_EQ(logOnError(c.session), c.expected)
             << (c.session ? (c.session->first + " / " + c.session->second).toStdString() : "no session");
+}
+
+TEST_F(FileDatabaseLogonTest, ATableKeepsItsConnectionUntilItsLogonChanges) {
+    TableDef definition;
+    definition.name = "T";
+    definition.dllName = "sqlite";
+    definition.logOnServerName = "secured.db";
+    ReportTable table(definition, dir_->path());
+    table.setSessionInfo("ann", "ann-pw\ndb-pw");
+    const std::shared_ptr<DataConnection> first = table.sharedConnection();
+    EXPECT_EQ(table.sharedConnection(), first);
+    table.setSessionInfo("ann", "wrong\ndb-pw");
+    try {
+        table.sharedConnection();
+        ADD_FAILURE() << "a changed logon was not checked again";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), runtime::errors::LogOnRefused);
+    }
 }
 
 TEST_F(FileDatabaseLogonTest, AMissingWorkgroupFileIsAMissingSource) {
