@@ -23,14 +23,12 @@ std::string joinedNonLeadingEmptyLines(std::istream& in) {
     std::string content;
     std::string line;
     char c = 0;
-    bool lineOpen = false;
     auto takeLine = [&] {
         if (content.empty())
             content = line;
         else
             content += "\r\n" + line;
         line.clear();
-        lineOpen = false;
     };
     while (in.get(c)) {
         if (c == '\r' || c == '\n') {
@@ -39,10 +37,9 @@ std::string joinedNonLeadingEmptyLines(std::istream& in) {
             takeLine();
         } else {
             line += c;
-            lineOpen = true;
         }
     }
-    if (lineOpen)
+    if (!line.empty())
         takeLine();
     return content;
 }

@@ -77,15 +77,9 @@ void SettingsStore::loadValues(cRegistry& key, const std::string& scrambleKey) {
 
 bool SettingsStore::showPreferences(cRegistry& key, const std::string& scrambleKey) {
     const std::unique_ptr<PreferencesDialog> dialog = services_.newPreferencesDialog();
-    dialog->CrystalReportsLocation = UserSettings.ReportWriter;
-    dialog->DefaultReportLocation = UserSettings.DefaultReportLocation;
+    for (const StoredValue& stored : StoredValues)
+        (*dialog).*stored.property = UserSettings.*stored.field;
     dialog->CurrentReportLocation = services_.currentReportFolder();
-    dialog->DefaultConnectionType = UserSettings.DefaultConnectionType;
-    dialog->DefaultUserID = UserSettings.DefaultUserID;
-    dialog->DefaultPassword = UserSettings.DefaultPassword;
-    dialog->DefaultDatabasePassword = UserSettings.DefaultDatabasePassword;
-    dialog->DefaultPrinterSelection = UserSettings.DefaultPrinterSelection;
-    dialog->DefaultReportRunType = UserSettings.DefaultReportRunType;
     dialog->showModal();
     if (dialog->PushedButton() != "OK")
         return false;
