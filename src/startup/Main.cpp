@@ -95,14 +95,18 @@ int Main(const std::vector<std::string>& tokens, StartupContext& context) {
         context.out << "quillrun " << QUILLRUN_VERSION << '\n';
         break;
     case Action::ShowSwitchHelp:
-        printSwitchHelp(context.out);
+        if (!context.showSwitchHelpWindow || !context.showSwitchHelpWindow())
+            printSwitchHelp(context.out);
         break;
     case Action::Malformed:
         ending = endingForMalformed(commandLine);
         break;
     case Action::Interactive:
-        ending = {exitstatus::Unavailable, "the interactive window is not available in this build; "
-                                           "run a report with -b (see --help)"};
+        ending = context.runMainWindow
+                     ? context.runMainWindow()
+                     : Ending{exitstatus::Unavailable, "the interactive window is not available "
+                                                       "in this build; run a report with -b "
+                                                       "(see --help)"};
         break;
     case Action::Batch:
         ending = runBatch(commandLine.values, context);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/MailSession.h"
+#include "startup/ExitStatus.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,11 @@ struct StartupContext {
     std::function<std::unique_ptr<runtime::Application>()> openReportRuntime;
     // Opens a mail session; called for each mail delivery.
     messaging::SessionFactory openMailSession = {};
+    // Shows the switch help window until it is closed; false where there is no display to show it
+    // on, and the lines are printed instead.
+    std::function<bool()> showSwitchHelpWindow = {};
+    // Runs the interactive program until it ends.
+    std::function<Ending()> runMainWindow = {};
 };
 
 // Reads the argument words, runs the mode they choose and returns the process exit status.

@@ -1,6 +1,7 @@
 #include "startup/Main.h"
 #include "messaging/MailSession.h"
 #include "reportrt/ReportApplication.h"
+#include "startup/DesktopMode.h"
 
 #include <QGuiApplication>
 
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> tokens(argv + 1, argv + argc);
     int qtArgc = 1;
     std::unique_ptr<QGuiApplication> batchApplication;
-    qr::StartupContext context{std::cout, std::cerr,
+    qr::StartupContext context{std::cout,
+                               std::cerr,
                                [&] {
                                    // The batch mode shows no window, so it needs no display: Qt's
                                    // offscreen platform serves unless the caller chose a platform.
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
                                    }
                                    return qr::reportrt::createReportApplication();
                                },
-                               qr::messaging::createMailSession};
+                               qr::messaging::createMailSession,
+                               [&] { return qr::showSwitchHelpWindow(argc, argv); },
+                               [&] { return qr::runMainWindow(argc, argv); }};
     return qr::Main(tokens, context);
 }

@@ -101,6 +101,37 @@ TEST_F(MainTest, HelpAndVersionRunNothing) {
     EXPECT_EQ(runtimesOpened_, 0);
 }
 
+TEST_F(MainTest, WindowsOpenOnlyWithoutABatchSwitch) {
+    int helpWindows = 0;
+    int mainWindows = 0;
+    bool display = true;
+    std::ostringstream out, err;
+    StartupContext context{out,
+                           err,
+                           [] { return std::unique_ptr<runtime::Application>(); },
+                           {},
+                           [&] {
+                               helpWindows += display ? 1 : 0;
+                               return display;
+                           },
+                           [&] {
+                               ++mainWindows;
+                               return Ending{};
+                           }};
+    for (const std::vector<std::string>& interactive :
+         std::vector<std::vector<std::string>>{{}, {"sales.rpt"}, {"-d", "PRINTER", "-u", "sa"}})
+        EXPECT_EQ(Main(interactive, context), 0);
+    EXPECT_EQ(mainWindows, 3);
+    EXPECT_EQ(Main({"-b", "-rn", "sales.rpt", "-h"}, context), 0);
+    EXPECT_EQ(helpWindows, 1);
+    EXPECT_EQ(out.str(), "");
+    display = false;
+    EXPECT_EQ(Main({"/?"}, context), 0);
+    const std::string printed = out.str();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 15) << "printed without a display";
+    EXPECT_EQ(mainWindows, 3);
+}
+
 TEST_F(MainTest, ValuesReachTheJobByDestination) {
     run({"-b", "-d", "PRINTER", "-rn", "sales.rpt", "-fn", "ignored.csv", "-ft", "csv"});
     EXPECT_EQ(recording_->calls.back(), "report(sales.rpt).printOut(false, -, -, -, -)");

@@ -2,6 +2,7 @@
 
 #include "api/Error.h"
 #include "engine/SecurityType.h"
+#include "ui/dialogs/ApplySecurityType.h"
 #include "ui/dialogs/BrowseForFolder.h"
 #include "ui/dialogs/SecurityList.h"
 #include "util/Text.h"
@@ -18,9 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <initializer_list>
-#include <map>
 
 namespace qr {
 
@@ -195,28 +193,10 @@ void frmDefaultReportLocation::FillSecurityList() {
 }
 
 void frmDefaultReportLocation::cboDBSecurity_Click() {
-    struct Enabled {
-        bool userAndPassword;
-        bool databasePassword;
-    };
-    static const std::map<QString, Enabled> enabledByCode = {
-        {"0", {false, false}}, {"1", {false, true}}, {"2", {true, false}},
-        {"3", {true, true}},   {"4", {true, false}}, {"5", {false, false}},
-    };
-    for (QLineEdit* field : {txtUserID, txtPassword, txtDBPassword})
-        field->clear();
-    for (QWidget* control : std::initializer_list<QWidget*>{txtUserID, txtPassword, txtDBPassword, lblUserID,
-                                                            lblPassword, lblDBPassword})
-        control->setEnabled(false);
     const QString code = cboDBSecurity->value();
-    const auto found = enabledByCode.find(code);
-    if (found == enabledByCode.end())
-        return;
-    for (QWidget* control : std::initializer_list<QWidget*>{txtUserID, lblUserID, txtPassword, lblPassword})
-        control->setEnabled(found->second.userAndPassword);
-    txtDBPassword->setEnabled(found->second.databasePassword);
-    lblDBPassword->setEnabled(found->second.databasePassword);
-    DefaultConnectionType = code.toStdString();
+    if (ApplySecurityType(code,
+                          {txtUserID, txtPassword, txtDBPassword, lblUserID, lblPassword, lblDBPassword}))
+        DefaultConnectionType = code.toStdString();
 }
 
 void frmDefaultReportLocation::chkPrinterSelection_Click() {
@@ -248,7 +228,9 @@ void frmDefaultReportLocation::cmdBrowseCRWLocation_Click() {
         FileDialog->Title = "Select Crystal Reports (EXE)";
         FileDialog->StartDirectory = CrystalReportsLocation;
         FileDialog->Filter = 7;
-        FileDialog->CustomFilter = std::string("Crystal Reports") + '\0' + "CRW32.EXE";
+        // The designer's old file name cannot occur here; any program may serve as the designer.
+        FileDialog->CustomFilter =
+            std::string("Crystal Reports") + '\0' + "CRW32.EXE" + '\0' + "All Programs" + '\0' + "*";
         if (!FileDialog->ShowOpen())
             return;
         // Kept as chosen: upper-casing a path on a case-sensitive file system names another file.

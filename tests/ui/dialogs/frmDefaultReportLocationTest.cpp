@@ -238,7 +238,8 @@ TEST_F(PreferencesDialogTest, BrowseButtonsTakeTheChosenPathsAndCancelChangesNot
         });
         button("cmdBrowseCRWLocation")->click();
         EXPECT_EQ(title, "Select Crystal Reports (EXE)");
-        EXPECT_EQ(filters, QStringList{"Crystal Reports (CRW32.EXE)"});
+        // The old designer name stays listed; any program can be picked as well.
+        EXPECT_EQ(filters, (QStringList{"Crystal Reports (CRW32.EXE)", "All Programs (*)"}));
         EXPECT_EQ(dialog.CrystalReportsLocation, designer.fileName().toStdString());
         EXPECT_EQ(field("txtCrystalReportsLocation")->text(), designer.fileName());
 
