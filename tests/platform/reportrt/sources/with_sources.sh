@@ -52,15 +52,18 @@ if [ -x "$pg_bin/initdb" ] && [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&
         pg_pid=$(head -1 "$work/pg/data/postmaster.pid")
         export QUILLRUN_TEST_PG_PORT=$port QUILLRUN_TEST_PG_SOCKET="$work/pg"
         export QUILLRUN_TEST_PG_USER=quill QUILLRUN_TEST_PG_PASSWORD='pa;ss}w{rd'
-        as_postgres psql -q -v ON_ERROR_STOP=1 -h "$work/pg" -p "$port" -d postgres <<SQL || exit 1
+        # The server user cannot read a checkout under a private home folder: the SQL goes through stdin.
+        {
+            cat <<SQL
 CREATE ROLE quill LOGIN PASSWORD 'pa;ss}w{rd';
 CREATE ROLE "$(id -un)" LOGIN;
 CREATE DATABASE shop OWNER quill;
 \c shop
 SET ROLE quill;
-\i $examples/postgres/shop.sql
-GRANT SELECT ON customers TO "$(id -un)";
 SQL
+            cat "$examples/postgres/shop.sql"
+            echo "GRANT SELECT ON customers TO \"$(id -un)\";"
+        } | as_postgres psql -q -v ON_ERROR_STOP=1 -h "$work/pg" -p "$port" -d postgres || exit 1
     else
         echo "with_sources: PostgreSQL did not start:" >&2
         cat "$work/initdb.log" "$work/pg/log" >&2 2>/dev/null
