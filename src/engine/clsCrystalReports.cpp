@@ -65,6 +65,8 @@ BatchOutcome clsCrystalReports::ExportReport() {
     const auto format = findExportFormat(FileType);
     if (!format)
         return {Outcome::UnknownFileType, FileType};
+    if (trimSpaces(FileName).empty())
+        return {Outcome::BlankFileName, FileName};
 
     using Extra = ExportFormat::ExtraOption;
     runtime::ExportOptions& options = report_->exportOptions();
@@ -91,8 +93,6 @@ BatchOutcome clsCrystalReports::MailReport() {
         mail.EmailTransport("SMTP");
     else
         return {Outcome::UnknownMailSystem, EmailSystem};
-    if (trimSpaces(FileName).empty())
-        return {Outcome::BlankFileName, FileName};
 
     mail.ProfileName = eMailProfile;
     mail.StartSession();

@@ -92,22 +92,24 @@ TEST_F(MailReportTest, ARefusedRecipientFailsTheRunAfterTheOthersAreSent) {
     EXPECT_THAT(shown_.str(), ::testing::HasSubstr("Error Number:  30105"));
 }
 
-TEST_F(MailReportTest, BadMailValuesStopAfterTheExport) {
+TEST_F(MailReportTest, BadMailValuesStopBeforeAnyMail) {
     struct Case {
         std::string emailSystem;
         std::string fileName;
         BatchOutcome::Kind kind;
+        bool exported;
     };
-    for (const Case& c : {Case{"", "/srv/out/sales.csv", BatchOutcome::Kind::UnknownMailSystem},
-                          Case{"SMTP ", "/srv/out/sales.csv", BatchOutcome::Kind::UnknownMailSystem},
-                          Case{"SMTP", "   ", BatchOutcome::Kind::BlankFileName}}) {
+    for (const Case& c : {Case{"", "/srv/out/sales.csv", BatchOutcome::Kind::UnknownMailSystem, true},
+                          Case{"SMTP ", "/srv/out/sales.csv", BatchOutcome::Kind::UnknownMailSystem, true},
+                          Case{"SMTP", "   ", BatchOutcome::Kind::BlankFileName, false}}) {
         runtime_->calls.clear();
         auto job = makeJob();
         job->EmailSystem = c.emailSystem;
         job->FileName = c.fileName;
         job->To1 = "ann@example.org";
         EXPECT_EQ(job->RunReport().kind, c.kind) << c.emailSystem;
-        EXPECT_EQ(runtime_->calls.back(), "report(plain.rpt).exportReport(false)");
+        EXPECT_EQ(runtime_->calls.back() == "report(plain.rpt).exportReport(false)", c.exported)
+            << c.emailSystem;
     }
     EXPECT_THAT(mail_->calls, IsEmpty());
 }
