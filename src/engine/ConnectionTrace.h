@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/ConnectionSecrets.h"
+
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -27,8 +29,5 @@ class ConnectionTrace {
   private:
     std::ostream* out_ = nullptr;
 };
-
-// The connection string with the value of every password-like attribute replaced by "***".
-std::string maskConnectionSecrets(std::string_view connectString);
 
 } // namespace qr

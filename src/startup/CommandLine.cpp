@@ -4,7 +4,9 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace qr {
 
@@ -55,6 +57,10 @@ const Switch* findSwitch(const std::string& token) {
     return nullptr;
 }
 
+bool isPassword(const Switch& candidate) {
+    return candidate.value == &SwitchValues::Password || candidate.value == &SwitchValues::DatabasePassword;
+}
+
 // A value token may not stand for a switch; "/" alone starts an absolute path here.
 bool isUsableValue(const std::string& token) {
     return findSwitch(token) == nullptr && !token.starts_with('-');
@@ -82,14 +88,32 @@ CommandLine parseCommandLine(const std::vector<std::string>& tokens) {
     using Action = CommandLine::Action;
     CommandLine result;
     bool batch = false;
+    const Switch* previousValueOf = nullptr;
+    std::string valueSwitchToken;
+    std::optional<CommandLine> unknownWord;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i] == "--help" || tokens[i] == "--version") {
             result.action = tokens[i] == "--help" ? Action::PrintUsage : Action::PrintVersion;
             return result;
         }
         const Switch* found = findSwitch(tokens[i]);
-        if (!found)
+        // A word starting with "-" is a misspelt switch rather than the rest of a value.
+        const Switch* valueOf = std::exchange(previousValueOf, nullptr);
+        if (tokens[i].starts_with('-'))
+            valueOf = nullptr;
+        if (!found) {
+            if (!unknownWord) {
+                unknownWord.emplace();
+                unknownWord->action = Action::UnknownWord;
+                unknownWord->problemWordSecret = valueOf && isPassword(*valueOf);
+                if (!unknownWord->problemWordSecret)
+                    unknownWord->problemWord = tokens[i];
+                unknownWord->problemSwitchBracketed = valueOf && valueOf->kind == SwitchKind::Bracketed;
+                if (valueOf)
+                    unknownWord->problemSwitch = valueSwitchToken;
+            }
             continue;
+        }
         switch (found->kind) {
         case SwitchKind::Batch:
             batch = true;
@@ -101,16 +125,26 @@ CommandLine parseCommandLine(const std::vector<std::string>& tokens) {
         case SwitchKind::Bracketed: {
             if (i + 1 == tokens.size() || !isUsableValue(tokens[i + 1])) {
                 result.action = Action::Malformed;
-                result.malformedSwitch = tokens[i];
-                result.malformedValue = i + 1 < tokens.size() ? tokens[i + 1] : std::string();
+                result.problemSwitch = tokens[i];
+                result.problemWordSecret = isPassword(*found);
+                if (i + 1 < tokens.size() && !result.problemWordSecret)
+                    result.problemWord = tokens[i + 1];
                 return result;
             }
+            valueSwitchToken = tokens[i];
             ++i;
+            if (isPassword(*found))
+                result.secretTokens.push_back(i);
             result.values.*found->value =
                 found->kind == SwitchKind::Bracketed ? GetSwitchValue(tokens, i) : tokens[i];
+            previousValueOf = found;
             break;
         }
         }
+    }
+    if (batch && unknownWord) {
+        unknownWord->secretTokens = std::move(result.secretTokens);
+        return *unknownWord;
     }
     result.action = batch ? Action::Batch : Action::Interactive;
     return result;

@@ -15,18 +15,34 @@ struct SwitchValues {
 };
 
 struct CommandLine {
-    enum class Action { Interactive, Batch, ShowSwitchHelp, PrintUsage, PrintVersion, Malformed };
+    enum class Action {
+        Interactive,
+        Batch,
+        ShowSwitchHelp,
+        PrintUsage,
+        PrintVersion,
+        Malformed,
+        UnknownWord
+    };
 
     Action action = Action::Interactive;
     SwitchValues values;
-    // For a malformed command line: the switch as typed and the token that stood for its value
-    // (empty when the switch was the last token).
-    std::string malformedSwitch;
-    std::string malformedValue;
+    // Malformed: the switch as typed and the token that stood for its value (empty when the switch
+    // was the last token). UnknownWord: the word, and the switch whose value it follows (empty when
+    // it follows none).
+    std::string problemSwitch;
+    std::string problemWord;
+    // The word may belong to a password, so it is never shown.
+    bool problemWordSecret = false;
+    // The switch takes a value in square brackets.
+    bool problemSwitchBracketed = false;
+    // The positions of the tokens that hold passwords.
+    std::vector<std::size_t> secretTokens;
 };
 
 // Reads the program's argument words. A help or version switch ends the walk at once, as does a
-// value switch without a usable value.
+// value switch without a usable value. In batch mode a word that is no switch and no value is an
+// error (it is most likely part of a value that the shell split); otherwise it is ignored.
 CommandLine parseCommandLine(const std::vector<std::string>& tokens);
 
 // The value that starts at tokens[index]. A value in square brackets runs to the first token that

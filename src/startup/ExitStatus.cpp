@@ -35,7 +35,7 @@ Ending endingFor(const BatchOutcome& outcome) {
     case Kind::UnknownMailSystem:
         return {exitstatus::Usage, "unknown mail system " + value + " (use MAPI, EXCHANGE or SMTP)"};
     case Kind::BlankFileName:
-        return {exitstatus::Usage, "no export file name given (-fn): " + value};
+        return {exitstatus::Usage, "no file name given (-fn): " + value};
     case Kind::MailFailed:
         return {exitstatus::TemporaryFailure, "mail not accepted for " + value};
     }
@@ -85,12 +85,27 @@ Ending endingFor(const Error& error) {
 }
 
 Ending endingForMalformed(const CommandLine& commandLine) {
-    const std::string name = quoted(commandLine.malformedSwitch);
-    if (commandLine.malformedValue.empty())
+    const std::string name = quoted(commandLine.problemSwitch);
+    if (commandLine.problemWordSecret)
+        return {exitstatus::Usage,
+                "switch " + name +
+                    " needs a value that does not start with \"-\" (give such a password in "
+                    "QUILLRUN_PASSWORD, QUILLRUN_DATABASE_PASSWORD or the credentials file)"};
+    if (commandLine.problemWord.empty())
         return {exitstatus::Usage, "switch " + name + " needs a value"};
-    return {exitstatus::Usage, "switch " + name + " needs a value, not " +
-                                   quoted(commandLine.malformedValue) +
+    return {exitstatus::Usage, "switch " + name + " needs a value, not " + quoted(commandLine.problemWord) +
                                    " (a value may not start with \"-\" or be a switch)"};
+}
+
+Ending endingForUnknownWord(const CommandLine& commandLine) {
+    if (commandLine.problemSwitch.empty())
+        return {exitstatus::Usage, "unknown word " + quoted(commandLine.problemWord) +
+                                       " on the command line: nothing was run (see --help)"};
+    const std::string word = commandLine.problemWordSecret ? "(not shown)" : quoted(commandLine.problemWord);
+    const std::string how = commandLine.problemSwitchBracketed ? "in square brackets or quotes" : "in quotes";
+    return {exitstatus::Usage, "unknown word " + word + " after the value of " +
+                                   quoted(commandLine.problemSwitch) +
+                                   ": nothing was run (a value holding spaces goes " + how + ")"};
 }
 
 Ending endingFor(const ProgramEnd& end) {

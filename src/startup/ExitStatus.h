@@ -32,6 +32,7 @@ struct Ending {
 Ending endingFor(const BatchOutcome& outcome);
 Ending endingFor(const Error& error);
 Ending endingForMalformed(const CommandLine& commandLine);
+Ending endingForUnknownWord(const CommandLine& commandLine);
 // The user has already been told why in a message box; the line repeats it for logs.
 Ending endingFor(const ProgramEnd& end);
 

@@ -45,7 +45,10 @@ void fillJob(clsCrystalReports& job, const SwitchValues& values) {
     }
 }
 
-Ending runBatch(const SwitchValues& values, StartupContext& context) {
+Ending runBatch(SwitchValues values, StartupContext& context) {
+    if (context.environment)
+        if (const std::string problem = fillBlankPasswords(values, context.environment); !problem.empty())
+            return {exitstatus::Config, problem};
     try {
         clsCrystalReports job(context.openReportRuntime(), ConnectionTrace::forThisBuild(),
                               context.openMailSession);
@@ -86,6 +89,9 @@ void printUsage(std::ostream& out) {
 int Main(const std::vector<std::string>& tokens, StartupContext& context) {
     using Action = CommandLine::Action;
     const CommandLine commandLine = parseCommandLine(tokens);
+    if (context.forgetArgument)
+        for (std::size_t index : commandLine.secretTokens)
+            context.forgetArgument(index);
     Ending ending;
     switch (commandLine.action) {
     case Action::PrintUsage:
@@ -100,6 +106,9 @@ int Main(const std::vector<std::string>& tokens, StartupContext& context) {
         break;
     case Action::Malformed:
         ending = endingForMalformed(commandLine);
+        break;
+    case Action::UnknownWord:
+        ending = endingForUnknownWord(commandLine);
         break;
     case Action::Interactive:
         ending = context.runMainWindow

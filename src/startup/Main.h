@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/MailSession.h"
+#include "startup/BatchCredentials.h"
 #include "startup/ExitStatus.h"
 
 #include <functional>
@@ -28,6 +29,11 @@ struct StartupContext {
     std::function<bool()> showSwitchHelpWindow = {};
     // Runs the interactive program until it ends.
     std::function<Ending()> runMainWindow = {};
+    // Where passwords not given on the command line come from; none when empty.
+    EnvironmentReader environment = {};
+    // Clears the argument at this position from the process's memory, so that no other user sees a
+    // password in the process list.
+    std::function<void(std::size_t tokenIndex)> forgetArgument = {};
 };
 
 // Reads the argument words, runs the mode they choose and returns the process exit status.

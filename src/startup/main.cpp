@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -28,8 +30,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> tokens(argv + 1, argv + argc);
     int qtArgc = 1;
     std::unique_ptr<QGuiApplication> batchApplication;
-    qr::StartupContext context{std::cout,
-                               std::cerr,
+    qr::StartupContext context{std::cout, std::cerr,
                                [&] {
                                    // The batch mode shows no window, so it needs no display: Qt's
                                    // offscreen platform serves unless the caller chose a platform.
@@ -43,6 +44,15 @@ int main(int argc, char** argv) {
                                },
                                qr::messaging::createMailSession,
                                [&] { return qr::showSwitchHelpWindow(argc, argv); },
-                               [&] { return qr::runMainWindow(argc, argv); }};
+                               [&] { return qr::runMainWindow(argc, argv); },
+                               [](const std::string& name) -> std::optional<std::string> {
+                                   const char* value = std::getenv(name.c_str());
+                                   return value ? std::optional<std::string>(value) : std::nullopt;
+                               },
+                               // The words stay readable in /proc/PID/cmdline unless overwritten.
+                               [argv](std::size_t tokenIndex) {
+                                   char* word = argv[tokenIndex + 1];
+                                   std::memset(word, 0, std::strlen(word));
+                               }};
     return qr::Main(tokens, context);
 }

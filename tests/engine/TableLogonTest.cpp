@@ -111,7 +111,11 @@ TEST_F(TableLogonTest, ReportWithoutTablesIsDone) {
 
 TEST_F(TableLogonTest, TraceFramesEachTableAndHidesPasswords) {
     auto recording = std::make_shared<testing::Recording>();
-    ReportScript script{{{"Orders", "srv", "", "DSN=sales;UID=bob;PWD=hunter2;"}}, {}, {}, false};
+    ReportScript script{
+        {{"Orders", "Driver=PostgreSQL Unicode;PWD=hunter2;Server=db", "", "DSN=sales;UID=bob;PWD=hunter2;"}},
+        {},
+        {},
+        false};
     auto application = testing::makeRecordingApplication({{"r.rpt", script}}, recording);
     auto report = application->openReport("r.rpt");
     std::ostringstream out;
@@ -120,6 +124,8 @@ TEST_F(TableLogonTest, TraceFramesEachTableAndHidesPasswords) {
     const std::string text = out.str();
     EXPECT_EQ(text.find("hunter2"), std::string::npos);
     EXPECT_NE(text.find("ConnectBufferString:  DSN=sales;UID=bob;PWD=***;\n"), std::string::npos);
+    EXPECT_NE(text.find("LogOnServerName:  Driver=PostgreSQL Unicode;PWD=***;Server=db\n"),
+              std::string::npos);
     EXPECT_EQ(text.rfind("Pre Connection - Start\nDescriptiveName:  ", 0), 0U);
     EXPECT_NE(text.find("Crystal Version:  9\nPre Connection - End\n"), std::string::npos);
     EXPECT_TRUE(text.ends_with("Post Connection - End\n"));

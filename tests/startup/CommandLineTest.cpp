@@ -46,7 +46,7 @@ TEST(CommandLine, ValuesAreReadWithoutTheOldQuirks) {
         {"-b /s [Weekly sales]", &SwitchValues::Subject, "Weekly sales"},
         {"-b -fn /srv/out.pdf /s [Weekly sales]", &SwitchValues::FileName, "/srv/out.pdf"},
         {"-b -s [run -b now] -d EXPORT", &SwitchValues::Subject, "run -b now"},
-        {"-b -s [no closing -d EXPORT", &SwitchValues::Subject, "[no"},
+        {"-b -s [no -d EXPORT", &SwitchValues::Subject, "[no"},
         {"-b -s [one]", &SwitchValues::Subject, "one"},
         {"-b -s []", &SwitchValues::Subject, ""},
         {"-b -ep [Sales Team] -rn x.rpt", &SwitchValues::eMailProfile, "Sales Team"},
@@ -57,8 +57,6 @@ TEST(CommandLine, ValuesAreReadWithoutTheOldQuirks) {
         {"-b -rn [a b.rpt] -rn [c.rpt]", &SwitchValues::ReportName, "c.rpt"},
         {"-b -pw \"quoted", &SwitchValues::Password, "\"quoted"},
         {"-b -to1 a@example.org -cc2 c@example.org", &SwitchValues::CC2, "c@example.org"},
-        {"-b -rn-x.rpt -d EXPORT", &SwitchValues::ReportName, ""},
-        {"-b -? -d EXPORT", &SwitchValues::Destination, "EXPORT"},
     };
     for (const ValueCase& c : cases) {
         const CommandLine line = parseCommandLine(words(c.arguments));
@@ -68,7 +66,7 @@ TEST(CommandLine, ValuesAreReadWithoutTheOldQuirks) {
 }
 
 TEST(CommandLine, EmptyTokenIsAWordValue) {
-    const CommandLine line = parseCommandLine({"-b", "-u", "", "bob"});
+    const CommandLine line = parseCommandLine({"-b", "-u", "", "-d", "EXPORT"});
     EXPECT_EQ(line.action, Action::Batch);
     EXPECT_EQ(line.values.UserID, "");
 }
@@ -92,19 +90,48 @@ TEST(CommandLine, ChoosesTheMode) {
         {"-b -fn /?", Action::Malformed},
         {"-b -u /dpw", Action::Malformed},
         {"-b -rn /srv/a.rpt -d EXPORT", Action::Batch},
+        {"-rn a.rpt stray words", Action::Interactive},
+        {"-b -fn /srv/out/my report.csv", Action::UnknownWord},
+        {"-b -rn-x.rpt -d EXPORT", Action::UnknownWord},
+        {"-b -? -d EXPORT", Action::UnknownWord},
+        {"-b -ftt CSV", Action::UnknownWord},
+        {"-b --rn a.rpt", Action::UnknownWord},
+        {"-b -u bob -dest EXPORT", Action::UnknownWord},
         {"-b -fn / -d EXPORT", Action::Batch},
     };
     for (const auto& [arguments, action] : cases)
         EXPECT_EQ(parseCommandLine(words(arguments)).action, action) << arguments;
 }
 
-TEST(CommandLine, MalformedNamesTheSwitchAndItsValue) {
-    const CommandLine last = parseCommandLine(words("-b -RN"));
-    EXPECT_EQ(last.malformedSwitch, "-RN");
-    EXPECT_EQ(last.malformedValue, "");
-    const CommandLine followed = parseCommandLine(words("-d /b"));
-    EXPECT_EQ(followed.malformedSwitch, "-d");
-    EXPECT_EQ(followed.malformedValue, "/b");
+TEST(CommandLine, ProblemNamesTheSwitchAndTheWord) {
+    struct Case {
+        std::vector<std::string> tokens;
+        std::string problemSwitch, problemWord;
+        bool secret, bracketed;
+    };
+    const std::vector<Case> cases = {
+        {{"-b", "-RN"}, "-RN", "", false, false},
+        {{"-d", "/b"}, "-d", "/b", false, false},
+        {{"-b", "-pw", "-Secret1"}, "-pw", "", true, false},
+        {{"-b", "/dpw", "-Secret1"}, "/dpw", "", true, false},
+        {{"-b", "-fn", "/srv/out/my", "report.csv", "-d", "EXPORT"}, "-fn", "report.csv", false, true},
+        {{"-b", "-pw", "two", "words"}, "-pw", "", true, false},
+        {{"-b", "-ftt", "CSV"}, "", "-ftt", false, false},
+        {{"-b", "-ft", "CSV", "CSV", "stray"}, "-ft", "CSV", false, false},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(c.tokens);
+        EXPECT_EQ(line.problemSwitch, c.problemSwitch) << c.tokens[1];
+        EXPECT_EQ(line.problemWord, c.problemWord) << c.tokens[1];
+        EXPECT_EQ(line.problemWordSecret, c.secret) << c.tokens[1];
+        EXPECT_EQ(line.problemSwitchBracketed, c.bracketed) << c.tokens[1];
+    }
+}
+
+TEST(CommandLine, NamesThePositionsOfPasswords) {
+    EXPECT_EQ(parseCommandLine({"-b", "-pw", "a", "-u", "bob", "/DPW", "b", "-dbp", "c"}).secretTokens,
+              (std::vector<std::size_t>{2, 6, 8}));
+    EXPECT_EQ(parseCommandLine({"-b", "-pw", "a", "stray"}).secretTokens, (std::vector<std::size_t>{2}));
 }
 
 TEST(GetSwitchValue, LeavesTheIndexOnTheLastTokenUsed) {

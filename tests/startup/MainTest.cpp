@@ -1,8 +1,11 @@
 #include "startup/Main.h"
 #include "support/RecordingRuntime.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace qr {
@@ -26,12 +29,19 @@ class MainTest : public ::testing::Test {
                                        {{"sales.rpt", ReportScript{{{"Orders", "db"}}, {}, {}, false}}},
                                        recording_);
                                }};
+        context.environment = [this](const std::string& name) -> std::optional<std::string> {
+            const auto found = environment_.find(name);
+            return found == environment_.end() ? std::nullopt : std::optional(found->second);
+        };
+        context.forgetArgument = [this](std::size_t index) { forgotten_.push_back(index); };
         const int status = Main(tokens, context);
         return {status, out.str(), err.str()};
     }
 
     std::shared_ptr<testing::Recording> recording_ = std::make_shared<testing::Recording>();
     int runtimesOpened_ = 0;
+    std::map<std::string, std::string> environment_;
+    std::vector<std::size_t> forgotten_;
 };
 
 TEST_F(MainTest, DeliveredExportExitsZeroQuietly) {
@@ -59,11 +69,12 @@ TEST_F(MainTest, EachFailureHasItsStatusAndOneLine) {
          {},
          64,
          "quillrun: unknown export file type"},
-        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv"},
+        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv", "-fn", "out.csv"},
          {{"openReport", 20525}},
          66,
          "quillrun: error 20525 from Recording runtime: scripted failure of openReport\n"},
-        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv", "-dc", "odbc", "-pw", "hunter2"},
+        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv", "-fn", "out.csv", "-dc", "odbc", "-pw",
+          "hunter2"},
          {{"table(Orders).setLogOnInfo", 20535}},
          77,
          "quillrun: error 20535"},
@@ -71,22 +82,52 @@ TEST_F(MainTest, EachFailureHasItsStatusAndOneLine) {
          {{"report(sales.rpt).printOut", 20599}},
          69,
          "quillrun: error 20599"},
-        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv"},
+        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv", "-fn", "out.csv"},
          {{"report(sales.rpt).exportReport", 20550}},
          73,
          "quillrun: error 20550"},
-        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv"},
+        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv", "-fn", "out.csv"},
          {{"report(sales.rpt).exportReport", 20534}},
          70,
          "quillrun: error 20534"},
         {{}, {}, 69, "quillrun: the interactive window is not available"},
+        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv"},
+         {},
+         64,
+         "quillrun: no file name given (-fn)"},
+        {{"-b", "-rn", "sales.rpt", "-d", "EMAIL", "-ft", "csv", "-fn", " "},
+         {},
+         64,
+         "quillrun: no file name given (-fn)"},
+        {{"-b", "-rn", "sales.rpt", "-pw", "-hunter2"},
+         {},
+         64,
+         "quillrun: switch \"-pw\" needs a value that"},
+        {{"-b", "-rn", "sales.rpt", "-password", "hunter1", "hunter2"},
+         {},
+         64,
+         "quillrun: unknown word (not shown) after the value of \"-password\""},
+        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv", "-fn", "/srv/out/my", "report.csv"},
+         {},
+         64,
+         "quillrun: unknown word \"report.csv\" after the value of \"-fn\": nothing was run (a value holding "
+         "spaces goes in square brackets or quotes)\n"},
+        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ftt", "csv"},
+         {},
+         64,
+         "quillrun: unknown word \"-ftt\" on the command line"},
     };
     for (const Case& c : cases) {
         recording_->failures = c.failures;
+        recording_->calls.clear();
         const RunResult result = run(c.tokens);
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_EQ(result.err.rfind(c.line, 0), 0U) << result.err;
         EXPECT_EQ(result.err.find("hunter2"), std::string::npos);
+        if (c.status == 64) {
+            EXPECT_THAT(recording_->calls,
+                        ::testing::Not(::testing::Contains(::testing::HasSubstr("exportReport"))));
+        }
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
 }
@@ -137,6 +178,65 @@ TEST_F(MainTest, ValuesReachTheJobByDestination) {
     EXPECT_EQ(recording_->calls.back(), "report(sales.rpt).printOut(false, -, -, -, -)");
     for (const std::string& call : recording_->calls)
         EXPECT_EQ(call.find("ignored"), std::string::npos) << call;
+}
+
+TEST_F(MainTest, PasswordsLeaveTheProcessArguments) {
+    run({"-b", "-u", "bob", "-pw", "hunter2", "-dpw", "s3cret", "-rn", "sales.rpt"});
+    EXPECT_EQ(forgotten_, (std::vector<std::size_t>{4, 6}));
+}
+
+class CredentialsTest : public MainTest {
+  protected:
+    void SetUp() override {
+        char folder[] = "/tmp/quillrun-credentials.XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+        std::filesystem::create_directories(folder_ / "quillrun");
+        environment_["XDG_CONFIG_HOME"] = folder_.string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    void writeCredentials(const std::string& content, std::filesystem::perms mode) {
+        std::ofstream(folder_ / "quillrun/credentials") << content;
+        std::filesystem::permissions(folder_ / "quillrun/credentials", mode);
+    }
+
+    // The user and password the ODBC logon handed to the table.
+    std::string logon(std::vector<std::string> extra = {}) {
+        std::vector<std::string> tokens = {"-b",  "-rn",  "sales.rpt", "-d", "PRINTER",
+                                           "-dc", "ODBC", "-u",        "bob"};
+        tokens.insert(tokens.end(), extra.begin(), extra.end());
+        recording_->calls.clear();
+        lastRun_ = run(tokens);
+        for (const std::string& call : recording_->calls)
+            if (call.starts_with("table(Orders).setLogOnInfo"))
+                return call.substr(call.find("\"bob\""));
+        return "no logon: " + lastRun_.err;
+    }
+
+    std::filesystem::path folder_;
+    RunResult lastRun_;
+};
+
+TEST_F(CredentialsTest, ASwitchWinsOverTheEnvironmentWhichWinsOverTheFile) {
+    using std::filesystem::perms;
+    writeCredentials("# for the nightly run\npassword=from file\ndatabase-password=db\n",
+                     perms::owner_read | perms::owner_write);
+    EXPECT_EQ(logon(), "\"bob\", \"from file\")");
+    environment_["QUILLRUN_PASSWORD"] = "from environment";
+    EXPECT_EQ(logon(), "\"bob\", \"from environment\")");
+    EXPECT_EQ(logon({"-pw", "from-switch"}), "\"bob\", \"from-switch\")");
+}
+
+TEST_F(CredentialsTest, AFileOthersMayReadIsRefusedWithTheFix) {
+    using std::filesystem::perms;
+    writeCredentials("password=exposed\n", perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_EQ(logon(),
+              "no logon: quillrun: the credentials file " + folder_.string() +
+                  "/quillrun/credentials may be read by others; make it yours alone with \"chmod 600 " +
+                  folder_.string() + "/quillrun/credentials\"\n");
+    EXPECT_EQ(lastRun_.status, 78);
+    EXPECT_EQ(runtimesOpened_, 0);
 }
 
 } // namespace

@@ -53,4 +53,24 @@ chmod 700 "$work/out dir"
 expect_status 64 "unknown file type" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft .pdf -fn "[$work/x]"
 [ ! -e "$work/x" ] || fail "unknown file type wrote a file"
 
+# A value the shell split: the stray word ends the run before anything is written.
+mkdir "$work/split"
+expect_status 64 "unbracketed path with a space" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft CSV -fn "$work/split/my" report.csv
+grep -q 'unknown word "report.csv" after the value of "-fn"' "$work/stderr" || fail "stray word: $(cat "$work/stderr")"
+[ -z "$(ls -A "$work/split")" ] || fail "a stray word still wrote $(ls "$work/split")"
+expect_status 64 "no file name" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft CSV
+grep -q 'no file name given' "$work/stderr" || fail "blank -fn: $(cat "$work/stderr")"
+
+# Passwords leave the process list once read: the run waits on a FIFO as its report file.
+mkfifo "$work/wait.rpt"
+"$quillrun" -b -rn "$work/wait.rpt" -d PRINTER -u bob -pw hunter2 -dpw s3cret >/dev/null 2>&1 &
+waiting=$!
+exec 3>"$work/wait.rpt" # opens once the program reads the report, after the command line
+if tr '\0' ' ' <"/proc/$waiting/cmdline" | grep -qE 'hunter2|s3cret'; then
+    fail "passwords readable in /proc: $(tr '\0' ' ' <"/proc/$waiting/cmdline")"
+fi
+tr '\0' ' ' <"/proc/$waiting/cmdline" | grep -q -- '-u bob -pw' || fail "arguments around the passwords went missing"
+exec 3>&-
+wait "$waiting"
+
 finish "batch export"
