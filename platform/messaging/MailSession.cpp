@@ -166,6 +166,9 @@ void StoreMessage::send() {
     state_->requireLogon();
     if (content_.to.empty())
         throw Error(errors::InvalidMessage, Source, "the message has no recipient");
+    // The sender comes from the profiles file or, for the built-in profile, from $USER.
+    refuseLineBreaks(state_->profile.fromName, "sender's name");
+    refuseLineBreaks(state_->profile.fromAddress, "sender's address");
     content_.from = {state_->profile.fromName, state_->profile.fromAddress};
     content_.attachments.clear();
     for (const auto& [name, sourcePath] : attachmentPaths_)

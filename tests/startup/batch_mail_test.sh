@@ -157,6 +157,28 @@ grep -q 'no mail profile "nosuch"' "$work/stderr" || fail "unknown profile: $(ca
 mail 64 "unknown mail system" loopback -e POST -to1 ann@example.org
 [ -s "$csv" ] || fail "the export file should stay after an unknown mail system"
 
+# A line break never reaches a header, whichever way the text arrives.
+cat >>"$QUILLRUN_MAIL_PROFILES" <<PROFILES
+[cr-in-sender]
+send = local
+from = Robot$(printf '\r')Bcc: victim@example.org <robot@example.org>
+PROFILES
+breaks() { # description profile switches...
+    local sent_before
+    sent_before=$(received plain)
+    mail 75 "$@"
+    grep -q 'Error Number:  30106' "$work/stderr" || fail "$1: not refused with 30106: $(cat "$work/stderr")"
+    [ "$(received plain)" -eq "$sent_before" ] || fail "$1: a message went out"
+}
+breaks "LF in a subject" loopback -to1 ann@example.org -s $'S\nBcc: victim@example.org'
+breaks "CR in a subject" loopback -to1 ann@example.org -s $'S\rBcc: victim@example.org'
+breaks "LF in a bracketed subject" loopback -to1 ann@example.org -s $'[S\nBcc: victim@example.org]'
+breaks "CR in a bracketed subject" loopback -to1 ann@example.org -s $'[S\r\nBcc: victim@example.org]'
+breaks "LF in an address" loopback -to1 $'ann@example.org\nBcc: victim@example.org'
+breaks "CR in a copy address" loopback -cc2 $'ann@example.org\rBcc: victim@example.org'
+breaks "CR in a profile's sender" cr-in-sender -to1 ann@example.org
+USER=$'me\nBcc: victim' breaks "LF in the local profile's sender" local -to1 ann@example.org
+
 # The built-in local profile delivers into its Maildir, which the standard tools read.
 rm "$QUILLRUN_MAIL_PROFILES"
 unset QUILLRUN_MAIL_PROFILES
