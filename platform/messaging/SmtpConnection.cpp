@@ -34,6 +34,17 @@ std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
     return size * count;
 }
 
+// Keeps the server's first refusal (a 4xx or 5xx reply), whose words say why better than the library's.
+int keepServerRefusal(CURL*, curl_infotype type, char* data, std::size_t size, void* refusal) {
+    auto& kept = *static_cast<std::string*>(refusal);
+    if (type != CURLINFO_HEADER_IN || !kept.empty() || size == 0 || (data[0] != '4' && data[0] != '5'))
+        return 0;
+    kept.assign(data, size);
+    while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r'))
+        kept.pop_back();
+    return 0;
+}
+
 std::string angleAddress(const std::string& address) {
     return "<" + address + ">";
 }
@@ -45,6 +56,7 @@ struct SmtpConnection::Handle {
     curl_slist* recipients = nullptr;
     Upload upload;
     char error[CURL_ERROR_SIZE] = {};
+    std::string refusal;
     std::string password;
 
     ~Handle() {
@@ -80,6 +92,9 @@ SmtpConnection::SmtpConnection(const MailProfile& profile, std::string password)
         curl_easy_setopt(curl, CURLOPT_PASSWORD, handle_->password.c_str());
     }
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle_->error);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, keepServerRefusal);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &handle_->refusal);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -121,16 +136,16 @@ void SmtpConnection::submit(const std::string& sender, const std::vector<std::st
 
 void SmtpConnection::perform() {
     handle_->error[0] = '\0';
+    handle_->refusal.clear();
     const CURLcode result = curl_easy_perform(handle_->curl);
     if (result == CURLE_OK)
         return;
-    long reply = 0;
-    curl_easy_getinfo(handle_->curl, CURLINFO_RESPONSE_CODE, &reply);
     const std::string detail = handle_->error[0] ? handle_->error : curl_easy_strerror(result);
     const std::string server = " (" + serverName_ + ")";
+    const std::string said = handle_->refusal.empty() ? detail : "\"" + handle_->refusal + "\"";
     switch (result) {
     case CURLE_LOGIN_DENIED:
-        throw Error(errors::LogonFailed, Source, "the server refused the login" + server + ": " + detail);
+        throw Error(errors::LogonFailed, Source, "the server refused the login" + server + ": " + said);
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
         throw Error(errors::SubmitFailed, Source,
@@ -142,9 +157,10 @@ void SmtpConnection::perform() {
     }
     if (std::strncmp(handle_->error, "RCPT failed", 11) == 0)
         throw Error(errors::RecipientRefused, Source,
-                    "the server refused the recipient" + server + ": reply " + std::to_string(reply));
-    throw Error(errors::SubmitFailed, Source,
-                detail + server + (reply ? ", reply " + std::to_string(reply) : std::string()));
+                    "the server refused the recipient" + server + ": " + said);
+    if (handle_->refusal.empty())
+        throw Error(errors::SubmitFailed, Source, detail + server);
+    throw Error(errors::SubmitFailed, Source, "the server answered " + said + server);
 }
 
 } // namespace qr::messaging

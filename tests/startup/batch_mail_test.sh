@@ -146,6 +146,11 @@ mail 77 "wrong password" wrong-password -to1 ann@example.org
 grep -q 'refused the login' "$work/stderr" || fail "refused login: $(cat "$work/stderr")"
 grep -q 'wrong' "$work/stderr" && fail "the password was shown"
 
+mail 75 "message refused after its data" loopback -to1 policy@example.org
+grep -q '"554 5.7.1 Message refused by local policy"' "$work/stderr" || fail "the server's reply is not shown: $(cat "$work/stderr")"
+mail 75 "refused recipient shows the reply" loopback -to1 refused@example.org
+grep -q '"550 5.1.1 no such user"' "$work/stderr" || fail "the refusal's reply is not shown: $(cat "$work/stderr")"
+
 mail 75 "untrusted certificate" untrusted -to1 ann@example.org
 grep -q 'not trusted' "$work/stderr" || fail "untrusted certificate: $(cat "$work/stderr")"
 mail 75 "server without STARTTLS" no-starttls -to1 ann@example.org

@@ -2,7 +2,8 @@
 """An SMTP server for tests on 127.0.0.1.
 
 Writes its port to --ready once it listens, stores each accepted message as N.eml with its envelope in
-N.json, refuses recipients whose address starts with "refuse", and runs until it gets SIGTERM.
+N.json, refuses recipients whose address starts with "refuse" and messages to one that starts with
+"policy", and runs until it gets SIGTERM.
 """
 import argparse
 import json
@@ -27,6 +28,8 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if any(address.startswith("policy") for address in envelope.rcpt_tos):
+            return "554 5.7.1 Message refused by local policy"
         self.count += 1
         base = os.path.join(self.folder, str(self.count))
         with open(base + ".eml", "wb") as out:
