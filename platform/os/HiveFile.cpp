@@ -3,9 +3,14 @@
 #include "api/Error.h"
 #include "os/HiveText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +50,45 @@ class Descriptor {
   private:
     int fd_;
 };
+
+// The file a save replaces: a symbolic link is followed, so the link stays and its target changes.
+std::string saveTarget(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(current.c_str(), link, sizeof link);
+        if (length < 0)
+            return current;
+        const std::string target(link, static_cast<std::size_t>(length));
+        current = target.starts_with('/') ? target : folderOf(current) + "/" + target;
+    }
+    failIo("follow the links of", path, ELOOP);
+}
+
+// Whether a name is one that saveAtomically gives its temporary files ("<target>.XXXXXX").
+bool isTemporaryName(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + 7 || !name.starts_with(target) || name[target.size()] != '.')
+        return false;
+    return std::all_of(name.end() - 6, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// A save killed midway leaves its temporary file (a copy of the hive); only lock holders write them, so
+// under the lock every one found is stale.
+void removeStaleTemporaries(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::string base = target.substr(target.rfind('/') + 1);
+    std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(folder.c_str()), ::closedir);
+    if (!entries)
+        return;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (isTemporaryName(entry->d_name, base) && ::lstat(path.c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlink(path.c_str());
+    }
+}
 
 void makeFolders(const std::string& folder) {
     struct stat info {};
@@ -148,21 +192,23 @@ bool HiveFile::writable() const {
 }
 
 void HiveFile::update(const std::function<bool(Hive&)>& change) {
-    makeFolders(folderOf(path_));
-    const std::string lockPath = path_ + ".lock";
+    const std::string target = saveTarget(path_);
+    makeFolders(folderOf(target));
+    const std::string lockPath = target + ".lock";
     Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (lock.get() < 0)
         failIo("create the lock file", lockPath, errno);
     while (::flock(lock.get(), LOCK_EX) != 0)
         if (errno != EINTR)
             failIo("lock", lockPath, errno);
+    removeStaleTemporaries(target);
 
-    const auto text = readWhole(path_);
+    const auto text = readWhole(target);
     if (!text)
         failIo("read", path_, errno);
     Hive hive = parsed(*text, path_);
     if (change(hive))
-        saveAtomically(path_, formatHive(hive));
+        saveAtomically(target, formatHive(hive));
 }
 
 } // namespace qr::os

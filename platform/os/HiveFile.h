@@ -11,7 +11,7 @@ namespace qr::os {
 // One hive on disk. Readers take no lock: a save replaces the whole file by rename, so they see the
 // old or the new hive, never a mix. Writers hold "<file>.lock" and re-read the file under it, so
 // two processes changing different values both keep their change. New files and folders are
-// readable by their owner only.
+// readable by their owner only. A hive that is a symbolic link is saved through it.
 class HiveFile {
   public:
     explicit HiveFile(std::string path) : path_(std::move(path)) {}

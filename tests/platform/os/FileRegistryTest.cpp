@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,29 @@ TEST_F(FileRegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
             EXPECT_EQ(key->queryValue(std::string(writer) + std::to_string(i)), sz(std::to_string(i)));
     EXPECT_EQ(QDir(QString::fromStdString(hives)).entryList(QDir::Files),
               QStringList({"HKEY_CURRENT_USER.hive", "HKEY_CURRENT_USER.hive.lock"}));
+}
+
+// A save killed between writing its copy and renaming it leaves the copy; the next save removes it.
+TEST_F(FileRegistryTest, NextSaveRemovesACopyLeftByAKilledSave) {
+    registry.createKey(HKEY_CURRENT_USER, KeyPath)->setValue("DefaultPassword", sz("scrambled"));
+    QFile::copy(QString::fromStdString(userHive), QString::fromStdString(userHive + ".a1B2c3"));
+    QFile(QString::fromStdString(hives + "/notes.txt")).open(QIODevice::WriteOnly);
+    registry.openKey(HKEY_CURRENT_USER, KeyPath, Access::Full)->setValue("DefaultUserID", sz("ann"));
+    EXPECT_EQ(QDir(QString::fromStdString(hives)).entryList(QDir::Files),
+              QStringList({"HKEY_CURRENT_USER.hive", "HKEY_CURRENT_USER.hive.lock", "notes.txt"}));
+}
+
+TEST_F(FileRegistryTest, SavesThroughASymbolicLink) {
+    QDir().mkpath(QString::fromStdString(hives));
+    const std::string kept = folder.path().toStdString() + "/dotfiles/user.hive";
+    QDir().mkpath(folder.path() + "/dotfiles");
+    ASSERT_EQ(::symlink("../dotfiles/user.hive", userHive.c_str()), 0);
+    registry.createKey(HKEY_CURRENT_USER, KeyPath)->setValue("DefaultUserID", sz("ann"));
+    registry.openKey(HKEY_CURRENT_USER, KeyPath, Access::Full)->setValue("DefaultUserID", sz("bob"));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(userHive)).isSymLink());
+    QFile target(QString::fromStdString(kept));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(target.readAll().contains("\"DefaultUserID\" = sz \"bob\""));
 }
 
 TEST(HiveLocations, OneVariableMovesBothRootsElseUserConfigAndEtc) {
