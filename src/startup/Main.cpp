@@ -81,7 +81,10 @@ void printUsage(std::ostream& out) {
            "  ACCESSBOTHDATABASEWORKGROUP ODBC NTTRUSTED (anything else: the report's own logon)\n"
            "Exit status: 0 delivered, 64 usage, 66 report not readable, 69 source or service\n"
            "  unavailable, 70 other runtime error, 73 output or mail store not writable,\n"
-           "  75 mail not sent, 77 logon refused, 78 mail profile missing or wrong.\n";
+           "  75 mail not sent, 77 logon refused, 78 mail profile missing or wrong, or the\n"
+           "  credentials file readable by others.\n"
+           "Passwords not given with -pw and -dpw come from QUILLRUN_PASSWORD and\n"
+           "  QUILLRUN_DATABASE_PASSWORD, else from ~/.config/quillrun/credentials (see README).\n";
 }
 
 } // namespace
