@@ -2,7 +2,7 @@
 // or a workgroup file (docs/security.md). Reads one line from standard input, without echo on a
 // terminal, so the password never appears in the process list or the shell history.
 #include "api/Error.h"
-#include "reportrt/PasswordHash.h"
+#include "reportrt/data/PasswordHash.h"
 
 #include <termios.h>
 #include <unistd.h>

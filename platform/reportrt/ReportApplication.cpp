@@ -1,7 +1,7 @@
 #include "reportrt/ReportApplication.h"
 
 #include "reportrt/ReportDocument.h"
-#include "reportrt/ReportFileReader.h"
+#include "reportrt/definition/ReportFileReader.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/ReportRuntime.h"
-#include "reportrt/RuntimeDialogs.h"
+#include "reportrt/common/RuntimeDialogs.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "api/ReportRuntime.h"
-#include "reportrt/Formula.h"
-#include "reportrt/OwningCollection.h"
-#include "reportrt/PageExporter.h"
-#include "reportrt/RecordCursor.h"
-#include "reportrt/ReportDefinition.h"
-#include "reportrt/ReportTable.h"
 #include "reportrt/RuntimeEnvironment.h"
+#include "reportrt/common/OwningCollection.h"
+#include "reportrt/data/ReportTable.h"
+#include "reportrt/definition/RecordCursor.h"
+#include "reportrt/definition/ReportDefinition.h"
+#include "reportrt/formula/Formula.h"
+#include "reportrt/writers/PageExporter.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reportrt/PrintQueue.h"
-#include "reportrt/RuntimeDialogs.h"
+#include "reportrt/common/RuntimeDialogs.h"
+#include "reportrt/printing/PrintQueue.h"
 
 #include <memory>
 

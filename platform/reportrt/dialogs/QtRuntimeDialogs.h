@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportrt/RuntimeDialogs.h"
+#include "reportrt/common/RuntimeDialogs.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 #include "api/Error.h"
 #include "platform/reportrt/ListCursor.h"
-#include "reportrt/AtomicFile.h"
-#include "reportrt/DelimitedExporter.h"
+#include "reportrt/common/AtomicFile.h"
+#include "reportrt/writers/DelimitedExporter.h"
 
 #include <QBuffer>
 #include <QDate>

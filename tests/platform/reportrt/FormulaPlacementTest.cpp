@@ -1,7 +1,7 @@
 #include "platform/reportrt/SqliteFixture.h"
-#include "reportrt/FormulaSql.h"
-#include "reportrt/ReportFileReader.h"
-#include "reportrt/SqlRecordCursor.h"
+#include "reportrt/data/FormulaSql.h"
+#include "reportrt/data/SqlRecordCursor.h"
+#include "reportrt/definition/ReportFileReader.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

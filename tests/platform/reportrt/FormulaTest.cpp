@@ -1,4 +1,4 @@
-#include "reportrt/Formula.h"
+#include "reportrt/formula/Formula.h"
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"

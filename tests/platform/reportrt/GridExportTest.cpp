@@ -1,9 +1,9 @@
 #include "platform/reportrt/ListCursor.h"
-#include "reportrt/GridBuilder.h"
-#include "reportrt/HtmlExporter.h"
-#include "reportrt/ReportFileReader.h"
-#include "reportrt/ReportLayout.h"
-#include "reportrt/RtfExporter.h"
+#include "reportrt/definition/ReportFileReader.h"
+#include "reportrt/layout/ReportLayout.h"
+#include "reportrt/writers/GridBuilder.h"
+#include "reportrt/writers/HtmlExporter.h"
+#include "reportrt/writers/RtfExporter.h"
 
 #include <QBuffer>
 

@@ -1,9 +1,9 @@
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "platform/reportrt/ListCursor.h"
-#include "reportrt/ReportFileReader.h"
-#include "reportrt/ReportLayout.h"
-#include "reportrt/ValueFormat.h"
+#include "reportrt/common/ValueFormat.h"
+#include "reportrt/definition/ReportFileReader.h"
+#include "reportrt/layout/ReportLayout.h"
 
 #include <gtest/gtest.h>
 

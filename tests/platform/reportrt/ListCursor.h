@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportrt/RecordCursor.h"
+#include "reportrt/definition/RecordCursor.h"
 
 namespace qr::reportrt {
 

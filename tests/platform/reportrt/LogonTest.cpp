@@ -1,9 +1,9 @@
-#include "reportrt/DataConnection.h"
-#include "reportrt/OdbcConnectionString.h"
-#include "reportrt/PasswordHash.h"
 #include "reportrt/ReportApplication.h"
 #include "reportrt/ReportDocument.h"
-#include "reportrt/ReportTable.h"
+#include "reportrt/data/DataConnection.h"
+#include "reportrt/data/OdbcConnectionString.h"
+#include "reportrt/data/PasswordHash.h"
+#include "reportrt/data/ReportTable.h"
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"

@@ -1,4 +1,4 @@
-#include "reportrt/ReportFileReader.h"
+#include "reportrt/definition/ReportFileReader.h"
 #include "api/Error.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/ReportDocument.h"
-#include "reportrt/ReportFileReader.h"
-#include "reportrt/TerminalProgress.h"
+#include "reportrt/common/TerminalProgress.h"
+#include "reportrt/definition/ReportFileReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 #include "platform/reportrt/SqliteFixture.h"
 #include "reportrt/ReportApplication.h"
 #include "reportrt/ReportDocument.h"
-#include "reportrt/ReportFileReader.h"
-#include "reportrt/SavedReportWriter.h"
+#include "reportrt/definition/ReportFileReader.h"
+#include "reportrt/definition/SavedReportWriter.h"
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"

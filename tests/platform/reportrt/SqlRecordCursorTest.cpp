@@ -1,8 +1,8 @@
-#include "reportrt/SqlRecordCursor.h"
+#include "reportrt/data/SqlRecordCursor.h"
 #include "api/Error.h"
 #include "platform/reportrt/SqliteFixture.h"
 #include "reportrt/ReportDocument.h"
-#include "reportrt/ReportFileReader.h"
+#include "reportrt/definition/ReportFileReader.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

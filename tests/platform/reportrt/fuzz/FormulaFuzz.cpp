@@ -3,8 +3,8 @@
 // translation, when there is one, must bind exactly one value per placeholder.
 #include "api/Error.h"
 #include "api/ReportErrors.h"
-#include "reportrt/Formula.h"
-#include "reportrt/FormulaSql.h"
+#include "reportrt/data/FormulaSql.h"
+#include "reportrt/formula/Formula.h"
 
 #include <QDate>
 

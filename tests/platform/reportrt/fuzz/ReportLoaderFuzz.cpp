@@ -2,7 +2,7 @@
 // with its own error (20525) and a message; anything else (a crash, another exception) is a fault.
 #include "api/Error.h"
 #include "api/ReportErrors.h"
-#include "reportrt/ReportFileReader.h"
+#include "reportrt/definition/ReportFileReader.h"
 
 #include <cstdint>
 #include <cstdlib>

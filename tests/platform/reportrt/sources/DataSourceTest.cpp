@@ -1,7 +1,7 @@
 #include "platform/reportrt/SqliteFixture.h"
 #include "reportrt/ReportDocument.h"
-#include "reportrt/ReportFileReader.h"
-#include "reportrt/SqlRecordCursor.h"
+#include "reportrt/data/SqlRecordCursor.h"
+#include "reportrt/definition/ReportFileReader.h"
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"

@@ -1,0 +1,104 @@
+#include "reportrt/data/DataConnection.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "reportrt/common/RuntimeSource.h"
+#include "reportrt/data/FileDatabaseSecurity.h"
+#include "reportrt/data/OdbcConnectionString.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace qr::reportrt {
+
+namespace {
+
+[[noreturn]] void raise(long number, const QString& description) {
+    throw Error(number, RuntimeSource, description.toStdString());
+}
+
+QString uniqueConnectionName() {
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("quillrun-%1").arg(++counter);
+}
+
+// The server, file or data source: as the logon gives it, else as the report stores it.
+QString serverName(const TableLogon& logon) {
+    return logon.logOnSet && !logon.server.isEmpty() ? logon.server : logon.table.logOnServerName;
+}
+
+// How a source that would not open failed: its refusal of the credentials, or its absence.
+long openFailureNumber(const QSqlError& error) {
+    static const QRegularExpression refused(
+        QStringLiteral("authentication failed|no password supplied|password is required|login failed|"
+                       "access denied|invalid authorization"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString text = error.nativeErrorCode() + ' ' + error.text();
+    if (error.nativeErrorCode().startsWith(QLatin1String("28")) || refused.match(text).hasMatch())
+        return runtime::errors::LogOnRefused;
+    return runtime::errors::SourceUnreachable;
+}
+
+void configureSqliteFile(QSqlDatabase& db, const TableLogon& logon, const QString& reportFolder) {
+    const QString file = QDir(reportFolder).absoluteFilePath(serverName(logon));
+    if (!QFileInfo(file).isFile())
+        raise(runtime::errors::SourceUnreachable,
+              QStringLiteral("table %1: database file \"%2\" not found").arg(logon.table.name, file));
+    db.setDatabaseName(file);
+    // Read-only so that a mistyped path never creates an empty database.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+}
+
+QString databaseName(const TableLogon& logon) {
+    const QString given = logon.logOnSet ? logon.database.trimmed() : QString();
+    return given.isEmpty() ? logon.table.logOnDatabaseName : given;
+}
+
+OdbcCredentials odbcCredentials(const TableLogon& logon) {
+    if (logon.logOnSet)
+        return {logon.user, logon.password};
+    return {logon.table.logOnUserId, {}};
+}
+
+// The folder a file database's relative workgroup file is found from.
+QString databaseFolder(const QSqlDatabase& db, const QString& reportFolder) {
+    const QFileInfo file(db.databaseName());
+    return db.driverName() == QLatin1String("QSQLITE") ? file.absolutePath() : reportFolder;
+}
+
+} // namespace
+
+std::unique_ptr<DataConnection> DataConnection::open(const TableLogon& logon, const QString& reportFolder) {
+    const QString dll = logon.table.dllName.toLower();
+    const bool odbc = dll == QLatin1String("odbc");
+    if (!odbc && dll != QLatin1String("sqlite"))
+        raise(
+            runtime::errors::SourceUnreachable,
+            QStringLiteral("table %1: data source kind \"%2\" is not available").arg(logon.table.name, dll));
+
+    std::unique_ptr<DataConnection> connection(new DataConnection(uniqueConnectionName()));
+    QSqlDatabase db = QSqlDatabase::addDatabase(odbc ? QStringLiteral("QODBC") : QStringLiteral("QSQLITE"),
+                                                connection->name_);
+    if (odbc)
+        db.setDatabaseName(
+            odbcConnectionString(serverName(logon), databaseName(logon), odbcCredentials(logon)));
+    else
+        configureSqliteFile(db, logon, reportFolder);
+    if (!db.open())
+        raise(openFailureNumber(db.lastError()),
+              QStringLiteral("table %1: cannot connect to \"%2\": %3")
+                  .arg(logon.table.name, serverName(logon), db.lastError().text()));
+    checkFileDatabaseLogon(db, {logon.sessionSet, logon.sessionUser, logon.sessionPassword},
+                           databaseFolder(db, reportFolder));
+    return connection;
+}
+
+DataConnection::~DataConnection() {
+    QSqlDatabase::database(name_, false).close();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+} // namespace qr::reportrt

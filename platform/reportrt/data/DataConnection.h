@@ -1,0 +1,42 @@
+#pragma once
+
+#include "reportrt/definition/ReportDefinition.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+
+namespace qr::reportrt {
+
+// The logon a table has been given, over what its report file stores.
+struct TableLogon {
+    TableDef table;
+    QString sessionUser;
+    QString sessionPassword; // user's password, LF, database password
+    bool sessionSet = false;
+    QString server;
+    QString database;
+    QString user;
+    QString password;
+    bool logOnSet = false;
+};
+
+// An open database connection for one report run; closed and unregistered when destroyed.
+class DataConnection {
+  public:
+    // Throws qr::Error 20599 when the source cannot be found, 20535 when it refuses the logon.
+    static std::unique_ptr<DataConnection> open(const TableLogon& logon, const QString& reportFolder);
+    ~DataConnection();
+
+    DataConnection(const DataConnection&) = delete;
+    DataConnection& operator=(const DataConnection&) = delete;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
+
+  private:
+    explicit DataConnection(QString name) : name_(std::move(name)) {}
+    QString name_;
+};
+
+} // namespace qr::reportrt

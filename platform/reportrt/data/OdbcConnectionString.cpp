@@ -1,0 +1,68 @@
+#include "reportrt/data/OdbcConnectionString.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "reportrt/common/RuntimeSource.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace qr::reportrt {
+
+namespace {
+
+// ODBC's rule: a value in braces may hold anything, with "}" written twice. Values that need no
+// braces go without, as some drivers keep the braces of a user name.
+QString attribute(const char* name, const QString& value) {
+    static const QRegularExpression plain(QStringLiteral("^[^;{}=\\s]([^;{}=]*[^;{}=\\s])?$"));
+    if (plain.match(value).hasMatch())
+        return QLatin1String(name) + '=' + value;
+    QString escaped = value;
+    escaped.replace('}', QLatin1String("}}"));
+    return QLatin1String(name) + QStringLiteral("={") + escaped + '}';
+}
+
+// unixODBC looks a data source name up as written, braces and all; ODBC forbids these characters in one.
+QString dataSourceName(const QString& name) {
+    for (const QChar c : QStringLiteral("[]{}(),;?*=!@\\"))
+        if (name.contains(c))
+            throw Error(
+                runtime::errors::SourceUnreachable, RuntimeSource,
+                QStringLiteral("\"%1\" is not a valid ODBC data source name").arg(name).toStdString());
+    return QStringLiteral("DSN=") + name;
+}
+
+bool mentions(const QString& text, const char* word) {
+    return text.contains(QLatin1String(word), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString odbcConnectionString(const QString& source, const QString& database,
+                             const OdbcCredentials& credentials) {
+    // A source holding "=" is a connection string of its own, as the report or the logon gives it.
+    QStringList parts{source.contains('=') ? source : dataSourceName(source)};
+    if (!database.isEmpty())
+        parts.append(attribute("Database", database));
+    if (credentials.user != QLatin1String(IntegratedSecurityUser)) {
+        if (!credentials.user.isEmpty())
+            parts.append(attribute("UID", credentials.user));
+        if (!credentials.password.isEmpty())
+            parts.append(attribute("PWD", credentials.password));
+    }
+    // Stream large results: the SQLite driver reads a whole result first unless StepAPI is on, the
+    // PostgreSQL driver unless it fetches through a cursor. NoCreat keeps the SQLite driver from
+    // creating a mistyped database file. Each driver ignores the other's settings.
+    parts.append(QStringLiteral("StepAPI=1;NoCreat=1;UseDeclareFetch=1;Fetch=10000"));
+    QString text = parts.join(';');
+    // Qt's driver reads a text with ".dsn" as a file data source and puts "DSN=" before a text
+    // without "DRIVER=" or "SERVER=": keep within what it passes on unchanged.
+    if (mentions(text, ".dsn"))
+        throw Error(runtime::errors::LogOnRefused, RuntimeSource,
+                    "the ODBC layer cannot pass a data source, user or password containing \".dsn\"");
+    if (!mentions(text, "driver=") && !mentions(text, "server=") && text.startsWith(QLatin1String("DSN=")))
+        text.remove(0, 4);
+    return text;
+}
+
+} // namespace qr::reportrt

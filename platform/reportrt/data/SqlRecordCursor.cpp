@@ -1,0 +1,196 @@
+#include "reportrt/data/SqlRecordCursor.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "reportrt/common/RuntimeSource.h"
+#include "reportrt/data/SqliteRecordCursor.h"
+#include "reportrt/formula/FilteredRecordCursor.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace qr::reportrt {
+
+namespace {
+
+[[noreturn]] void raiseDatabaseError(const QString& description) {
+    throw Error(runtime::errors::DatabaseError, RuntimeSource, description.toStdString());
+}
+
+class QueryWriter {
+  public:
+    QueryWriter(const ReportDefinition& report, const QSqlDriver& driver)
+        : report_(report), driver_(driver) {}
+
+    QString identifier(const QString& name) const {
+        return driver_.escapeIdentifier(name, QSqlDriver::FieldName);
+    }
+
+    QString column(const FieldRef& field) const {
+        tableNamed(field.table);
+        return identifier(field.table) + '.' + identifier(field.column);
+    }
+
+    const TableDef& tableNamed(const QString& name) const {
+        for (const TableDef& table : report_.tables)
+            if (table.name == name)
+                return table;
+        raiseDatabaseError(QStringLiteral("the report has no table named \"%1\"").arg(name));
+    }
+
+    QString tableReference(const TableDef& table) const {
+        return driver_.escapeIdentifier(table.location, QSqlDriver::TableName) + QStringLiteral(" AS ") +
+               identifier(table.name);
+    }
+
+    // FROM the first table, then each table reached through a link from those already joined;
+    // tables no link reaches are cross-joined.
+    QString fromClause() const {
+        QStringList joined{report_.tables.first().name};
+        QString from = QStringLiteral(" FROM ") + tableReference(report_.tables.first());
+        for (bool progress = true; progress;) {
+            progress = false;
+            for (const LinkDef& link : report_.links) {
+                const bool fromJoined = joined.contains(link.from.table);
+                const bool toJoined = joined.contains(link.to.table);
+                if (fromJoined == toJoined)
+                    continue;
+                const QString next = fromJoined ? link.to.table : link.from.table;
+                const bool outer = link.join == LinkDef::Join::LeftOuter && fromJoined;
+                from += (outer ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ")) +
+                        tableReference(tableNamed(next)) + QStringLiteral(" ON ") +
+                        linkCondition(next, joined);
+                joined.append(next);
+                progress = true;
+            }
+        }
+        for (const TableDef& table : report_.tables)
+            if (!joined.contains(table.name)) {
+                from += QStringLiteral(" CROSS JOIN ") + tableReference(table);
+                joined.append(table.name);
+            }
+        return from;
+    }
+
+  private:
+    // Every link between the newly joined table and the tables already joined.
+    QString linkCondition(const QString& next, const QStringList& joined) const {
+        QStringList conditions;
+        for (const LinkDef& link : report_.links)
+            if ((link.from.table == next && joined.contains(link.to.table)) ||
+                (link.to.table == next && joined.contains(link.from.table)))
+                conditions.append(column(link.from) + QStringLiteral(" = ") + column(link.to));
+        return conditions.join(QStringLiteral(" AND "));
+    }
+
+    const ReportDefinition& report_;
+    const QSqlDriver& driver_;
+};
+
+std::unique_ptr<RecordCursor> openQuery(std::shared_ptr<DataConnection> connection, const QString& sql,
+                                        const QVariantList& parameters, const QList<FieldRef>& fields) {
+    if (SqliteRecordCursor::canRead(*connection))
+        return std::make_unique<SqliteRecordCursor>(std::move(connection), sql, parameters, fields);
+    return std::make_unique<SqlRecordCursor>(std::move(connection), sql, parameters, fields);
+}
+
+} // namespace
+
+QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& fields,
+                         const QSqlDriver& driver, const Formula& formula, std::optional<SqlFilter>* filter) {
+    if (report.tables.isEmpty())
+        raiseDatabaseError(QStringLiteral("the report has no tables"));
+    const QueryWriter writer(report, driver);
+    QStringList columns;
+    for (const FieldRef& field : fields)
+        columns.append(writer.column(field));
+    QString sql = QStringLiteral("SELECT ") + (columns.isEmpty() ? QStringLiteral("1") : columns.join(", ")) +
+                  writer.fromClause();
+    if (filter) {
+        *filter = translateToSql(
+            formula, [&](const FieldRef& field) { return writer.column(field); }, sqlDialectOf(driver));
+        if (*filter && !(*filter)->condition.isEmpty())
+            sql += QStringLiteral(" WHERE ") + (*filter)->condition;
+    }
+    QStringList order;
+    for (const GroupDef& group : report.groups)
+        order.append(writer.column(group.field) + (group.descending ? " DESC" : " ASC"));
+    for (const SortDef& sort : report.sorts)
+        order.append(writer.column(sort.field) + (sort.descending ? " DESC" : " ASC"));
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(", ");
+    return sql;
+}
+
+std::unique_ptr<RecordCursor> openSqlRecords(std::shared_ptr<DataConnection> connection,
+                                             const ReportDefinition& report, const QList<FieldRef>& fields,
+                                             Formula formula, FilterPlacement placement) {
+    const QSqlDriver& driver = *connection->database().driver();
+    if (placement == FilterPlacement::InDatabaseWherePossible) {
+        std::optional<SqlFilter> filter;
+        const QString sql = buildRecordQuery(report, fields, driver, formula, &filter);
+        if (filter)
+            return openQuery(std::move(connection), sql, filter->parameters, fields);
+    }
+    const QList<FieldRef> read = withFormulaFields(fields, formula);
+    const QString sql = buildRecordQuery(report, read, driver);
+    auto all = openQuery(std::move(connection), sql, QVariantList{}, read);
+    if (formula.selectsAll())
+        return all;
+    return std::make_unique<FilteredRecordCursor>(std::move(all), std::move(formula), fields);
+}
+
+SqlRecordCursor::SqlRecordCursor(std::shared_ptr<DataConnection> connection, const QString& sql,
+                                 const QVariantList& parameters, QList<FieldRef> fields)
+    : connection_(std::move(connection)), fields_(std::move(fields)), query_(connection_->database()) {
+    query_.setForwardOnly(true);
+    if (!query_.prepare(sql))
+        raiseDatabaseError(
+            QStringLiteral("the database refused the report's query: %1").arg(query_.lastError().text()));
+    for (const QVariant& parameter : parameters)
+        query_.addBindValue(parameter);
+    if (!query_.exec())
+        raiseDatabaseError(
+            QStringLiteral("the database refused the report's query: %1").arg(query_.lastError().text()));
+    const QSqlRecord record = query_.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const int type = record.field(i).metaType().id();
+        decimalColumns_.append(type == QMetaType::Double || type == QMetaType::Float);
+    }
+}
+
+QVariant SqlRecordCursor::value(int column) const {
+    QVariant data = query_.value(column);
+    if (isDecimalText(column, data)) {
+        bool ok = false;
+        const double number = data.toString().toDouble(&ok);
+        if (ok)
+            return number;
+    }
+    return data;
+}
+
+void SqlRecordCursor::appendText(int column, QByteArray& out) const {
+    const QVariant data = query_.value(column);
+    if (isDecimalText(column, data))
+        out += data.toString().toUtf8();
+    else
+        RecordCursor::appendText(column, out);
+}
+
+bool SqlRecordCursor::isDecimalText(int column, const QVariant& data) const {
+    return column < decimalColumns_.size() && decimalColumns_[column] &&
+           data.typeId() == QMetaType::QString && !data.isNull();
+}
+
+bool SqlRecordCursor::next() {
+    if (query_.next())
+        return true;
+    if (query_.lastError().isValid())
+        raiseDatabaseError(
+            QStringLiteral("reading the report's records failed: %1").arg(query_.lastError().text()));
+    return false;
+}
+
+} // namespace qr::reportrt

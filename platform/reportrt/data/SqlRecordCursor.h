@@ -1,0 +1,53 @@
+#pragma once
+
+#include "reportrt/data/DataConnection.h"
+#include "reportrt/data/FormulaSql.h"
+#include "reportrt/definition/RecordCursor.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace qr::reportrt {
+
+// The one SELECT that reads the given fields of a report: its tables joined by its links, filtered
+// by the formula where all of it translates (else `filter` is left empty), sorted by its sort
+// fields. Identifiers are quoted by the driver; values are bound parameters.
+QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& fields,
+                         const QSqlDriver& driver, const Formula& formula = {},
+                         std::optional<SqlFilter>* filter = nullptr);
+
+enum class FilterPlacement { InDatabaseWherePossible, PerRecord };
+
+// The records of a report the formula selects, streamed from its database. Throws qr::Error 20534
+// when the database refuses the query, 20515 when the formula cannot be evaluated.
+std::unique_ptr<RecordCursor>
+openSqlRecords(std::shared_ptr<DataConnection> connection, const ReportDefinition& report,
+               const QList<FieldRef>& fields, Formula formula,
+               FilterPlacement placement = FilterPlacement::InDatabaseWherePossible);
+
+// Streams the records of a report from its database, forward only.
+class SqlRecordCursor : public RecordCursor {
+  public:
+    // Throws qr::Error 20534 when the database refuses the query.
+    SqlRecordCursor(std::shared_ptr<DataConnection> connection, const QString& sql,
+                    const QVariantList& parameters, QList<FieldRef> fields);
+
+    const QList<FieldRef>& columns() const override { return fields_; }
+    bool next() override;
+    // Decimal and floating-point values arrive as exact text: formulas and layout get numbers, text
+    // exports the digits as the server sent them.
+    QVariant value(int column) const override;
+    void appendText(int column, QByteArray& out) const override;
+
+  private:
+    bool isDecimalText(int column, const QVariant& data) const;
+
+    std::shared_ptr<DataConnection> connection_;
+    QList<FieldRef> fields_;
+    QSqlQuery query_;
+    QList<bool> decimalColumns_;
+};
+
+} // namespace qr::reportrt

@@ -1,0 +1,422 @@
+#include "reportrt/definition/ReportFileReader.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "reportrt/common/RuntimeSource.h"
+#include "reportrt/common/XmlValue.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <functional>
+#include <map>
+
+namespace qr::reportrt {
+
+namespace {
+
+using Kind = SectionDef::Kind;
+
+class Reader {
+  public:
+    Reader(const QByteArray& text, const QString& fileName) : xml_(text), fileName_(fileName) {}
+
+    ReportDefinition readDocument() {
+        if (!xml_.readNextStartElement())
+            fail(xml_.hasError() ? xml_.errorString() : QStringLiteral("the file holds no report"));
+        if (xml_.name() != QLatin1String("report"))
+            fail(QStringLiteral("not a report file: it starts with <%1>").arg(xml_.name()));
+        const int version = attributeInt("formatVersion", -1);
+        if (version < 1)
+            fail(QStringLiteral("the report has no valid formatVersion"));
+        if (version > CurrentFormatVersion)
+            fail(QStringLiteral(
+                     "the report was written by a newer format version (%1; this runtime reads up to %2)")
+                     .arg(version)
+                     .arg(CurrentFormatVersion));
+        ReportDefinition report = readReportBody();
+        report.formatVersion = version;
+        return report;
+    }
+
+  private:
+    [[noreturn]] void fail(const QString& reason) {
+        throw Error(runtime::errors::ReportLoadFailed, RuntimeSource,
+                    QStringLiteral("cannot load report \"%1\", line %2: %3")
+                        .arg(fileName_)
+                        .arg(xml_.lineNumber())
+                        .arg(reason)
+                        .toStdString());
+    }
+
+    QString attribute(const char* name, const QString& fallback = {}) {
+        const auto value = xml_.attributes().value(QLatin1String(name));
+        return value.isNull() ? fallback : value.toString();
+    }
+
+    double attributeNumber(const char* name, double fallback) {
+        const QString text = attribute(name);
+        if (text.isEmpty())
+            return fallback;
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok)
+            fail(QStringLiteral("attribute %1=\"%2\" is not a number").arg(QLatin1String(name), text));
+        return value;
+    }
+
+    int attributeInt(const char* name, int fallback) {
+        const QString text = attribute(name);
+        if (text.isEmpty())
+            return fallback;
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (!ok)
+            fail(QStringLiteral("attribute %1=\"%2\" is not a whole number").arg(QLatin1String(name), text));
+        return value;
+    }
+
+    bool attributeBool(const char* name) {
+        const QString text = attribute(name, QStringLiteral("false"));
+        if (text != QLatin1String("true") && text != QLatin1String("false"))
+            fail(QStringLiteral("attribute %1=\"%2\" is not true or false").arg(QLatin1String(name), text));
+        return text == QLatin1String("true");
+    }
+
+    template <typename Value>
+    Value attributeChoice(const char* name, const std::map<QString, Value>& choices,
+                          const QString& fallback) {
+        const QString text = attribute(name, fallback);
+        const auto found = choices.find(text);
+        if (found == choices.end())
+            fail(QStringLiteral("attribute %1=\"%2\" is not one of the known values")
+                     .arg(QLatin1String(name), text));
+        return found->second;
+    }
+
+    FieldRef fieldRef(const QString& text) {
+        const QString trimmed = text.trimmed();
+        QString inner = trimmed;
+        if (inner.startsWith('{') && inner.endsWith('}'))
+            inner = inner.mid(1, inner.size() - 2);
+        const auto dot = inner.indexOf('.');
+        if (dot <= 0 || dot == inner.size() - 1)
+            fail(QStringLiteral("\"%1\" is not a field written Table.Field").arg(text));
+        return {inner.left(dot), inner.mid(dot + 1)};
+    }
+
+    FieldRef attributeField(const char* name) {
+        const QString text = attribute(name);
+        if (text.isEmpty())
+            fail(QStringLiteral("<%1> needs a %2 attribute").arg(xml_.name(), QLatin1String(name)));
+        return fieldRef(text);
+    }
+
+    // Calls the handler for each child element; an element without a handler is an error.
+    void forEachChild(const std::map<QString, std::function<void()>>& handlers) {
+        while (xml_.readNextStartElement()) {
+            const auto handler = handlers.find(xml_.name().toString());
+            if (handler == handlers.end())
+                fail(QStringLiteral("unexpected element <%1>").arg(xml_.name()));
+            handler->second();
+        }
+        if (xml_.hasError())
+            fail(xml_.errorString());
+    }
+
+    QString readText() {
+        const QString text = xml_.readElementText();
+        if (xml_.hasError())
+            fail(xml_.errorString());
+        return text;
+    }
+
+    ReportDefinition readReportBody() {
+        ReportDefinition report;
+        forEachChild({
+            {"summary", [&] { report.summary = readSummary(); }},
+            {"tables",
+             [&] {
+                 forEachChild({{"table", [&] { report.tables.append(readTable()); }}});
+             }},
+            {"links",
+             [&] {
+                 forEachChild({{"link", [&] { report.links.append(readLink()); }}});
+             }},
+            {"selectionFormula", [&] { report.selectionFormula = readText(); }},
+            {"sort",
+             [&] {
+                 forEachChild({{"field", [&] { report.sorts.append(readSort()); }}});
+             }},
+            {"groups",
+             [&] {
+                 forEachChild({{"group", [&] { report.groups.append(readGroup()); }}});
+             }},
+            {"page", [&] { report.page = readPage(); }},
+            {"sections",
+             [&] {
+                 forEachChild({{"section", [&] { report.sections.append(readSection()); }}});
+             }},
+            {"subreports",
+             [&] {
+                 forEachChild({{"subreport", [&] { report.subreports.push_back(readSubreport()); }}});
+             }},
+            {"savedData", [&] { report.savedData = readSavedData(); }},
+        });
+        return report;
+    }
+
+    Summary readSummary() {
+        Summary summary;
+        forEachChild({
+            {"title", [&] { summary.title = readText(); }},
+            {"subject", [&] { summary.subject = readText(); }},
+            {"author", [&] { summary.author = readText(); }},
+            {"comments", [&] { summary.comments = readText(); }},
+            {"template", [&] { summary.templateName = readText(); }},
+        });
+        return summary;
+    }
+
+    TableDef readTable() {
+        TableDef table;
+        table.name = attribute("name");
+        if (table.name.isEmpty())
+            fail(QStringLiteral("<table> needs a name attribute"));
+        table.location = attribute("location", table.name);
+        table.subLocation = attribute("subLocation");
+        table.dllName = attribute("dllName", QStringLiteral("sqlite"));
+        table.descriptiveName = attribute("descriptiveName");
+        table.logOnServerName = attribute("logOnServerName");
+        table.logOnDatabaseName = attribute("logOnDatabaseName");
+        table.logOnUserId = attribute("logOnUserID");
+        table.sessionUserId = attribute("sessionUserID");
+        table.connectBufferString = attribute("connectBufferString");
+        table.databaseType = attributeInt("databaseType", 0);
+        xml_.skipCurrentElement();
+        return table;
+    }
+
+    LinkDef readLink() {
+        LinkDef link;
+        link.from = attributeField("from");
+        link.to = attributeField("to");
+        link.join = attributeChoice<LinkDef::Join>(
+            "join", {{"inner", LinkDef::Join::Inner}, {"leftOuter", LinkDef::Join::LeftOuter}}, "inner");
+        xml_.skipCurrentElement();
+        return link;
+    }
+
+    bool readDescending() {
+        return attributeChoice<bool>("order", {{"ascending", false}, {"descending", true}}, "ascending");
+    }
+
+    SortDef readSort() {
+        SortDef sort{attributeField("name"), readDescending()};
+        xml_.skipCurrentElement();
+        return sort;
+    }
+
+    GroupDef readGroup() {
+        GroupDef group{attributeField("field"), readDescending(), attributeBool("keepTogether"),
+                       attributeBool("newPageAfter")};
+        xml_.skipCurrentElement();
+        return group;
+    }
+
+    PageSetup readPage() {
+        PageSetup page;
+        page.paper = attributeChoice<QString>(
+            "paper", {{"A4", "A4"}, {"A3", "A3"}, {"A5", "A5"}, {"Letter", "Letter"}, {"Legal", "Legal"}},
+            "A4");
+        page.landscape =
+            attributeChoice<bool>("orientation", {{"portrait", false}, {"landscape", true}}, "portrait");
+        page.marginTop = attributeNumber("marginTop", page.marginTop);
+        page.marginBottom = attributeNumber("marginBottom", page.marginBottom);
+        page.marginLeft = attributeNumber("marginLeft", page.marginLeft);
+        page.marginRight = attributeNumber("marginRight", page.marginRight);
+        xml_.skipCurrentElement();
+        return page;
+    }
+
+    SectionDef readSection() {
+        SectionDef section;
+        section.kind = attributeChoice<Kind>("kind",
+                                             {{"reportHeader", Kind::ReportHeader},
+                                              {"pageHeader", Kind::PageHeader},
+                                              {"groupHeader", Kind::GroupHeader},
+                                              {"details", Kind::Details},
+                                              {"groupFooter", Kind::GroupFooter},
+                                              {"reportFooter", Kind::ReportFooter},
+                                              {"pageFooter", Kind::PageFooter}},
+                                             "");
+        section.group = attributeInt("group", 0);
+        if ((section.kind == Kind::GroupHeader || section.kind == Kind::GroupFooter) && section.group < 1)
+            fail(QStringLiteral("a group section needs group=\"N\", counting from 1"));
+        section.height = attributeNumber("height", 0);
+        section.keepTogether = attributeBool("keepTogether");
+        section.newPageAfter = attributeBool("newPageAfter");
+        section.suppress = attributeBool("suppress");
+        using Type = ObjectDef::Type;
+        const auto object = [&](Type type) {
+            return [this, &section, type] { section.objects.append(readObject(type)); };
+        };
+        forEachChild({
+            {"text", object(Type::Text)},
+            {"field", object(Type::DatabaseField)},
+            {"special", object(Type::SpecialField)},
+            {"summary", object(Type::Summary)},
+            {"line", object(Type::Line)},
+            {"box", object(Type::Box)},
+            {"subreport", object(Type::Subreport)},
+        });
+        return section;
+    }
+
+    ObjectDef readObject(ObjectDef::Type type) {
+        using Type = ObjectDef::Type;
+        ObjectDef object;
+        object.type = type;
+        object.name = attribute("name");
+        object.x = attributeNumber("x", 0);
+        object.y = attributeNumber("y", 0);
+        object.width = attributeNumber("width", 0);
+        object.height = attributeNumber("height", 0);
+        object.font.family = attribute("font", object.font.family);
+        object.font.size = attributeNumber("size", object.font.size);
+        object.font.bold = attributeBool("bold");
+        object.font.italic = attributeBool("italic");
+        object.align = attributeChoice<QString>(
+            "align", {{"left", "left"}, {"center", "center"}, {"right", "right"}}, "left");
+        object.format = attribute("format");
+        object.lineWidth = attributeNumber("lineWidth", object.lineWidth);
+        switch (type) {
+        case Type::Text:
+            object.text = readText();
+            return object;
+        case Type::DatabaseField:
+            object.field = attributeField("source");
+            object.heading = attribute("heading", object.field.column);
+            break;
+        case Type::SpecialField:
+            object.special = attributeChoice<QString>("kind",
+                                                      {{"pageNumber", "pageNumber"},
+                                                       {"totalPages", "totalPages"},
+                                                       {"pageNofM", "pageNofM"},
+                                                       {"printDate", "printDate"},
+                                                       {"printTime", "printTime"},
+                                                       {"recordNumber", "recordNumber"}},
+                                                      "");
+            break;
+        case Type::Summary:
+            object.function = attributeChoice<QString>("function",
+                                                       {{"sum", "sum"},
+                                                        {"count", "count"},
+                                                        {"average", "average"},
+                                                        {"minimum", "minimum"},
+                                                        {"maximum", "maximum"}},
+                                                       "");
+            object.field = attributeField("source");
+            break;
+        case Type::Subreport:
+            object.subreportName = attribute("name");
+            if (object.subreportName.isEmpty())
+                fail(QStringLiteral("<subreport> needs a name attribute"));
+            forEachChild(
+                {{"link", [&] {
+                      object.links.append({attributeField("field"), attributeField("subreportField")});
+                      xml_.skipCurrentElement();
+                  }}});
+            return object;
+        case Type::Line:
+        case Type::Box:
+            break;
+        }
+        xml_.skipCurrentElement();
+        return object;
+    }
+
+    SubreportDef readSubreport() {
+        SubreportDef subreport;
+        subreport.name = attribute("name");
+        if (subreport.name.isEmpty())
+            fail(QStringLiteral("<subreport> needs a name attribute"));
+        subreport.definition = readReportBody();
+        return subreport;
+    }
+
+    SavedData readSavedData() {
+        SavedData saved;
+        saved.savedAt = QDateTime::fromString(attribute("savedAt"), Qt::ISODate);
+        if (!saved.savedAt.isValid())
+            fail(QStringLiteral("<savedData> needs savedAt as an ISO date and time"));
+        forEachChild({
+            {"column",
+             [&] {
+                 if (!saved.rows.isEmpty())
+                     fail(QStringLiteral("<column> must come before the first <row>"));
+                 saved.columns.append(attributeField("name"));
+                 saved.types.append(attributeChoice<QMetaType::Type>("type",
+                                                                     {{"integer", QMetaType::LongLong},
+                                                                      {"number", QMetaType::Double},
+                                                                      {"text", QMetaType::QString},
+                                                                      {"date", QMetaType::QDate},
+                                                                      {"dateTime", QMetaType::QDateTime},
+                                                                      {"boolean", QMetaType::Bool}},
+                                                                     "text"));
+                 xml_.skipCurrentElement();
+             }},
+            {"row", [&] { saved.rows.append(readSavedRow(saved)); }},
+        });
+        return saved;
+    }
+
+    QList<QVariant> readSavedRow(const SavedData& saved) {
+        QList<QVariant> row;
+        forEachChild({{"v", [&] {
+                           if (row.size() == saved.columns.size())
+                               fail(QStringLiteral("the row has more values than there are columns"));
+                           const QMetaType type(saved.types[row.size()]);
+                           const bool null = attributeBool("null");
+                           const QString text =
+                               readXmlValueText(xml_, [this](const QString& why) { fail(why); });
+                           if (xml_.hasError())
+                               fail(xml_.errorString());
+                           if (null) {
+                               row.append(QVariant(type));
+                               return;
+                           }
+                           QVariant value(text);
+                           if (!value.convert(type))
+                               fail(QStringLiteral("\"%1\" is not a value of its column's type").arg(text));
+                           row.append(value);
+                       }}});
+        if (row.size() != saved.columns.size())
+            fail(QStringLiteral("the row has fewer values than there are columns"));
+        return row;
+    }
+
+    QXmlStreamReader xml_;
+    QString fileName_;
+};
+
+} // namespace
+
+ReportDefinition readReportDefinition(const QByteArray& text, const QString& fileName) {
+    return Reader(text, fileName).readDocument();
+}
+
+QByteArray readReportFileText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(
+            runtime::errors::ReportLoadFailed, RuntimeSource,
+            QStringLiteral("cannot open report \"%1\": %2").arg(path, file.errorString()).toStdString());
+    return file.readAll();
+}
+
+ReportDefinition readReportFile(const QString& path) {
+    return readReportDefinition(readReportFileText(path), path);
+}
+
+} // namespace qr::reportrt

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "reportrt/definition/ReportDefinition.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qr::reportrt {
+
+// One node of a parsed selection formula. Values are QVariants: null, Bool, numbers, QString,
+// QDate or QDateTime, as the database hands them over.
+struct FormulaNode {
+    enum class Kind { Literal, Field, Not, Negate, Binary, Call, InList, InRange };
+
+    Kind kind = Kind::Literal;
+    int position = 0; // 1-based character position in the formula text
+    QString name;     // Binary: the operator ("and", "=", "&", "like", ...); Call: the function, lower case
+    QVariant literal;
+    int field = -1; // Field: index into Formula::fields()
+    int height = 1;
+    // Not, Negate: the operand; Binary: left, right; Call: the arguments;
+    // InList: the subject, then the items; InRange: the subject, low, high.
+    std::vector<std::unique_ptr<FormulaNode>> operands;
+};
+
+class FormulaEvaluator;
+
+// A record selection formula, parsed. Throws qr::Error 20515 naming the position and what was
+// expected when the text is not a formula, or when evaluation meets a value it cannot use.
+class Formula {
+  public:
+    // An empty or blank text selects every record.
+    static Formula parse(const QString& text);
+    // A formula that selects the records whose field equals the value (a null value selects none).
+    static Formula equals(const FieldRef& field, const QVariant& value);
+
+    // Both must hold.
+    Formula operator&&(Formula other) &&;
+
+    bool selectsAll() const { return !root_; }
+    const FormulaNode* root() const { return root_.get(); }
+    // The fields the formula reads, each once.
+    const QList<FieldRef>& fields() const { return fields_; }
+
+    // True when the record whose values of fields() `value` gives is selected.
+    bool selects(const std::function<QVariant(int field)>& value) const;
+
+  private:
+    friend class FormulaParser;
+    std::unique_ptr<FormulaNode> root_;
+    QList<FieldRef> fields_;
+    mutable std::shared_ptr<FormulaEvaluator> evaluator_;
+};
+
+} // namespace qr::reportrt

@@ -1,0 +1,187 @@
+#include "reportrt/formula/FormulaFunctions.h"
+
+#include "reportrt/common/FieldText.h"
+#include "reportrt/formula/FormulaError.h"
+#include "reportrt/formula/FormulaValues.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <map>
+
+namespace qr::reportrt {
+
+namespace {
+
+using Args = QList<QVariant>;
+using namespace formula;
+
+QString text(const Args& a, int i, int position) {
+    return toText(a[i], position);
+}
+
+// Counts and positions inside text are whole numbers; fractions are cut.
+qsizetype count(const Args& a, int i, int position) {
+    const double value = toNumber(a[i], position);
+    if (!std::isfinite(value) || std::abs(value) > 1e9)
+        raiseFormulaError(position, QStringLiteral("%1 is out of range").arg(value));
+    return static_cast<qsizetype>(value);
+}
+
+double roundTo(double value, const Args& a, int position, double (*rounding)(double)) {
+    const double scale = a.size() > 1 ? std::pow(10.0, static_cast<double>(count(a, 1, position))) : 1.0;
+    return rounding(value * scale) / scale;
+}
+
+QVariant dateFrom(const Args& a, int position) {
+    if (a.size() == 1)
+        return toDateTime(a[0], position).date();
+    if (a.size() != 3)
+        raiseFormulaError(position, QStringLiteral("Date takes a date-time, or year, month, day"));
+    const QDate date(static_cast<int>(count(a, 0, position)), static_cast<int>(count(a, 1, position)),
+                     static_cast<int>(count(a, 2, position)));
+    if (!date.isValid())
+        raiseFormulaError(position, QStringLiteral("no such date"));
+    return date;
+}
+
+QVariant dateTimeFrom(const Args& a, int position) {
+    if (a.size() == 1)
+        return toDateTime(a[0], position);
+    if (a.size() != 6)
+        raiseFormulaError(
+            position,
+            QStringLiteral("DateTime takes a date-time, or year, month, day, hour, minute, second"));
+    const QDate date = dateFrom(a.mid(0, 3), position).toDate();
+    const QTime time(static_cast<int>(count(a, 3, position)), static_cast<int>(count(a, 4, position)),
+                     static_cast<int>(count(a, 5, position)));
+    if (!time.isValid())
+        raiseFormulaError(position, QStringLiteral("no such time of day"));
+    return QDateTime(date, time);
+}
+
+QString trimmedAtStart(const QString& s) {
+    qsizetype start = 0;
+    while (start < s.size() && s[start].isSpace())
+        ++start;
+    return s.mid(start);
+}
+
+QString trimmedAtEnd(const QString& s) {
+    qsizetype end = s.size();
+    while (end > 0 && s[end - 1].isSpace())
+        --end;
+    return s.left(end);
+}
+
+QString mid(const Args& a, int position) {
+    const QString s = text(a, 0, position);
+    const qsizetype start = count(a, 1, position);
+    if (start < 1)
+        raiseFormulaError(position, QStringLiteral("Mid counts characters from 1"));
+    return a.size() > 2 ? s.mid(start - 1, std::max<qsizetype>(0, count(a, 2, position))) : s.mid(start - 1);
+}
+
+QVariant toNumberFromText(const Args& a, int position) {
+    if (isNumber(a[0]))
+        return a[0].toDouble();
+    bool ok = false;
+    const double value = text(a, 0, position).trimmed().toDouble(&ok);
+    if (!ok)
+        raiseFormulaError(position, QStringLiteral("\"%1\" is not a number").arg(a[0].toString()));
+    return value;
+}
+
+const std::map<QString, FormulaFunction>& functions() {
+    static const std::map<QString, FormulaFunction> table = [] {
+        const FormulaFunction upper{1, 1, false,
+                                    [](const Args& a, int p) -> QVariant { return text(a, 0, p).toUpper(); }};
+        const FormulaFunction lower{1, 1, false,
+                                    [](const Args& a, int p) -> QVariant { return text(a, 0, p).toLower(); }};
+        const FormulaFunction trimLeft{
+            1, 1, false, [](const Args& a, int p) -> QVariant { return trimmedAtStart(text(a, 0, p)); }};
+        const FormulaFunction trimRight{
+            1, 1, false, [](const Args& a, int p) -> QVariant { return trimmedAtEnd(text(a, 0, p)); }};
+        const FormulaFunction length{
+            1, 1, false, [](const Args& a, int p) -> QVariant { return double(text(a, 0, p).size()); }};
+        return std::map<QString, FormulaFunction>{
+            {"isnull", {1, 1, true, [](const Args& a, int) -> QVariant { return a[0].isNull(); }}},
+            {"uppercase", upper},
+            {"ucase", upper},
+            {"lowercase", lower},
+            {"lcase", lower},
+            {"trim", {1, 1, false, [](const Args& a, int p) -> QVariant { return text(a, 0, p).trimmed(); }}},
+            {"trimleft", trimLeft},
+            {"ltrim", trimLeft},
+            {"trimright", trimRight},
+            {"rtrim", trimRight},
+            {"length", length},
+            {"len", length},
+            {"left",
+             {2, 2, false,
+              [](const Args& a, int p) -> QVariant {
+                  return text(a, 0, p).left(std::max<qsizetype>(0, count(a, 1, p)));
+              }}},
+            {"right",
+             {2, 2, false,
+              [](const Args& a, int p) -> QVariant {
+                  return text(a, 0, p).right(std::max<qsizetype>(0, count(a, 1, p)));
+              }}},
+            {"mid", {2, 3, false, [](const Args& a, int p) -> QVariant { return mid(a, p); }}},
+            {"instr",
+             {2, 2, false,
+              [](const Args& a, int p) -> QVariant {
+                  return double(text(a, 0, p).indexOf(text(a, 1, p)) + 1);
+              }}},
+            {"replace",
+             {3, 3, false,
+              [](const Args& a, int p) -> QVariant {
+                  return text(a, 0, p).replace(text(a, 1, p), text(a, 2, p));
+              }}},
+            {"totext", {1, 1, false, [](const Args& a, int) -> QVariant { return fieldText(a[0]); }}},
+            {"tonumber",
+             {1, 1, false, [](const Args& a, int p) -> QVariant { return toNumberFromText(a, p); }}},
+            {"abs",
+             {1, 1, false, [](const Args& a, int p) -> QVariant { return std::abs(toNumber(a[0], p)); }}},
+            {"round",
+             {1, 2, false,
+              [](const Args& a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::round); }}},
+            {"truncate",
+             {1, 2, false,
+              [](const Args& a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::trunc); }}},
+            {"year",
+             {1, 1, false,
+              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).date().year()); }}},
+            {"month",
+             {1, 1, false,
+              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).date().month()); }}},
+            {"day",
+             {1, 1, false,
+              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).date().day()); }}},
+            {"hour",
+             {1, 1, false,
+              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).time().hour()); }}},
+            {"minute",
+             {1, 1, false,
+              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).time().minute()); }}},
+            {"second",
+             {1, 1, false,
+              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).time().second()); }}},
+            {"date", {1, 3, false, [](const Args& a, int p) -> QVariant { return dateFrom(a, p); }}},
+            {"datetime", {1, 6, false, [](const Args& a, int p) -> QVariant { return dateTimeFrom(a, p); }}},
+            {"currentdate", {0, 0, false, [](const Args&, int) -> QVariant { return QDate::currentDate(); }}},
+            {"currentdatetime",
+             {0, 0, false, [](const Args&, int) -> QVariant { return QDateTime::currentDateTime(); }}},
+        };
+    }();
+    return table;
+}
+
+} // namespace
+
+const FormulaFunction* findFormulaFunction(const QString& name) {
+    const auto found = functions().find(name);
+    return found == functions().end() ? nullptr : &found->second;
+}
+
+} // namespace qr::reportrt

@@ -1,0 +1,315 @@
+#include "reportrt/formula/Formula.h"
+
+#include "reportrt/formula/FormulaError.h"
+#include "reportrt/formula/FormulaFunctions.h"
+#include "reportrt/formula/FormulaLexer.h"
+
+namespace qr::reportrt {
+
+// Recursive descent over the grammar in docs/selection-formula.md, one function per level.
+class FormulaParser {
+  public:
+    explicit FormulaParser(const QString& text) : tokens_(tokenizeFormula(text)) {}
+
+    Formula run() {
+        Formula formula;
+        if (peek().kind == FormulaToken::Kind::End)
+            return formula;
+        formula.root_ = disjunction();
+        if (peek().kind != FormulaToken::Kind::End)
+            fail("an operator or the end of the formula");
+        formula.fields_ = std::move(fields_);
+        return formula;
+    }
+
+  private:
+    using Node = std::unique_ptr<FormulaNode>;
+
+    // Deep nesting is refused rather than left to exhaust the stack.
+    static constexpr int MaxDepth = 200;
+    static constexpr int MaxHeight = 2000;
+
+    const FormulaToken& peek() const { return tokens_[at_]; }
+    const FormulaToken& take() { return tokens_[at_++]; }
+
+    [[noreturn]] void fail(const char* expected) const {
+        raiseFormulaError(
+            peek().position,
+            QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), peek().describe()));
+    }
+
+    void expectSymbol(const char* symbol) {
+        if (!peek().isSymbol(symbol))
+            fail(symbol);
+        take();
+    }
+
+    static Node node(FormulaNode::Kind kind, int position, QString name = {}) {
+        auto made = std::make_unique<FormulaNode>();
+        made->kind = kind;
+        made->position = position;
+        made->name = std::move(name);
+        return made;
+    }
+
+    // Evaluation recurses over the tree, so its height is bounded as well as the parser's own depth.
+    void adopt(FormulaNode& parent, Node child) {
+        parent.height = std::max(parent.height, child->height + 1);
+        if (parent.height > MaxHeight)
+            raiseFormulaError(parent.position, QStringLiteral("the formula is nested too deeply"));
+        parent.operands.push_back(std::move(child));
+    }
+
+    Node binary(QString op, int position, Node left, Node right) {
+        Node made = node(FormulaNode::Kind::Binary, position, std::move(op));
+        adopt(*made, std::move(left));
+        adopt(*made, std::move(right));
+        return made;
+    }
+
+    Node disjunction() {
+        Node left = conjunction();
+        while (peek().isWord("or")) {
+            const int position = take().position;
+            left = binary(QStringLiteral("or"), position, std::move(left), conjunction());
+        }
+        return left;
+    }
+
+    Node conjunction() {
+        Node left = negation();
+        while (peek().isWord("and")) {
+            const int position = take().position;
+            left = binary(QStringLiteral("and"), position, std::move(left), negation());
+        }
+        return left;
+    }
+
+    Node negation() {
+        if (!peek().isWord("not"))
+            return comparison();
+        const DepthGuard guard(*this);
+        Node made = node(FormulaNode::Kind::Not, take().position);
+        adopt(*made, negation());
+        return made;
+    }
+
+    Node comparison() {
+        Node left = concatenation();
+        const FormulaToken& next = peek();
+        for (const char* op : {"=", "<>", "<", "<=", ">", ">="})
+            if (next.isSymbol(op)) {
+                const int position = take().position;
+                return binary(QLatin1String(op), position, std::move(left), concatenation());
+            }
+        for (const char* op : {"startswith", "like"})
+            if (next.isWord(op)) {
+                const int position = take().position;
+                return binary(QLatin1String(op), position, std::move(left), concatenation());
+            }
+        if (next.isWord("in"))
+            return membership(std::move(left));
+        return left;
+    }
+
+    // "in [a, b, ...]" or "in low to high".
+    Node membership(Node subject) {
+        const int position = take().position;
+        if (peek().isSymbol("[")) {
+            take();
+            Node made = node(FormulaNode::Kind::InList, position);
+            adopt(*made, std::move(subject));
+            adopt(*made, concatenation());
+            while (peek().isSymbol(",")) {
+                take();
+                adopt(*made, concatenation());
+            }
+            expectSymbol("]");
+            return made;
+        }
+        Node made = node(FormulaNode::Kind::InRange, position);
+        adopt(*made, std::move(subject));
+        adopt(*made, concatenation());
+        if (!peek().isWord("to"))
+            fail("\"[\" or \"to\"");
+        take();
+        adopt(*made, concatenation());
+        return made;
+    }
+
+    Node concatenation() {
+        Node left = sum();
+        while (peek().isSymbol("&")) {
+            const int position = take().position;
+            left = binary(QStringLiteral("&"), position, std::move(left), sum());
+        }
+        return left;
+    }
+
+    Node sum() {
+        Node left = product();
+        while (peek().isSymbol("+") || peek().isSymbol("-")) {
+            const FormulaToken& op = take();
+            left = binary(op.text, op.position, std::move(left), product());
+        }
+        return left;
+    }
+
+    Node product() {
+        Node left = unary();
+        while (peek().isSymbol("*") || peek().isSymbol("/")) {
+            const FormulaToken& op = take();
+            left = binary(op.text, op.position, std::move(left), unary());
+        }
+        return left;
+    }
+
+    Node unary() {
+        if (!peek().isSymbol("-"))
+            return primary();
+        const DepthGuard guard(*this);
+        Node made = node(FormulaNode::Kind::Negate, take().position);
+        adopt(*made, unary());
+        return made;
+    }
+
+    Node primary() {
+        const FormulaToken& token = peek();
+        switch (token.kind) {
+        case FormulaToken::Kind::Literal: {
+            Node made = node(FormulaNode::Kind::Literal, take().position);
+            made->literal = token.value;
+            return made;
+        }
+        case FormulaToken::Kind::Field: {
+            Node made = node(FormulaNode::Kind::Field, take().position);
+            made->field = static_cast<int>(fields_.indexOf(token.field));
+            if (made->field < 0) {
+                made->field = static_cast<int>(fields_.size());
+                fields_.append(token.field);
+            }
+            return made;
+        }
+        case FormulaToken::Kind::Symbol:
+            if (token.isSymbol("(")) {
+                const DepthGuard guard(*this);
+                take();
+                Node inner = disjunction();
+                expectSymbol(")");
+                return inner;
+            }
+            break;
+        case FormulaToken::Kind::Word:
+            if (token.isWord("true") || token.isWord("false")) {
+                Node made = node(FormulaNode::Kind::Literal, take().position);
+                made->literal = token.isWord("true");
+                return made;
+            }
+            return call();
+        case FormulaToken::Kind::End:
+            break;
+        }
+        fail("a value, a field, a function or \"(\"");
+    }
+
+    Node call() {
+        const FormulaToken& name = take();
+        const FormulaFunction* function = findFormulaFunction(name.text);
+        if (!function)
+            raiseFormulaError(name.position,
+                              QStringLiteral("unknown function or word \"%1\"").arg(name.text));
+        Node made = node(FormulaNode::Kind::Call, name.position, name.text);
+        if (peek().isSymbol("(")) {
+            const DepthGuard guard(*this);
+            take();
+            if (!peek().isSymbol(")")) {
+                adopt(*made, disjunction());
+                while (peek().isSymbol(",")) {
+                    take();
+                    adopt(*made, disjunction());
+                }
+            }
+            expectSymbol(")");
+        }
+        const auto given = static_cast<int>(made->operands.size());
+        if (given < function->minArguments || given > function->maxArguments)
+            raiseFormulaError(name.position, QStringLiteral("%1 takes %2 to %3 arguments, not %4")
+                                                 .arg(name.text)
+                                                 .arg(function->minArguments)
+                                                 .arg(function->maxArguments)
+                                                 .arg(given));
+        return made;
+    }
+
+    class DepthGuard {
+      public:
+        explicit DepthGuard(FormulaParser& parser) : parser_(parser) {
+            if (++parser_.depth_ > MaxDepth)
+                raiseFormulaError(parser_.peek().position,
+                                  QStringLiteral("the formula is nested too deeply"));
+        }
+        ~DepthGuard() { --parser_.depth_; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+
+      private:
+        FormulaParser& parser_;
+    };
+
+    QList<FormulaToken> tokens_;
+    qsizetype at_ = 0;
+    int depth_ = 0;
+    QList<FieldRef> fields_;
+};
+
+Formula Formula::parse(const QString& text) {
+    return FormulaParser(text).run();
+}
+
+Formula Formula::equals(const FieldRef& field, const QVariant& value) {
+    Formula formula;
+    formula.fields_.append(field);
+    auto fieldNode = std::make_unique<FormulaNode>();
+    fieldNode->kind = FormulaNode::Kind::Field;
+    fieldNode->field = 0;
+    auto valueNode = std::make_unique<FormulaNode>();
+    valueNode->literal = value;
+    formula.root_ = std::make_unique<FormulaNode>();
+    formula.root_->kind = FormulaNode::Kind::Binary;
+    formula.root_->name = QStringLiteral("=");
+    formula.root_->operands.push_back(std::move(fieldNode));
+    formula.root_->operands.push_back(std::move(valueNode));
+    return formula;
+}
+
+namespace {
+void renumberFields(FormulaNode& node, const QList<FieldRef>& from, QList<FieldRef>& into) {
+    if (node.kind == FormulaNode::Kind::Field) {
+        const FieldRef& field = from[node.field];
+        node.field = static_cast<int>(into.indexOf(field));
+        if (node.field < 0) {
+            node.field = static_cast<int>(into.size());
+            into.append(field);
+        }
+    }
+    for (auto& operand : node.operands)
+        renumberFields(*operand, from, into);
+}
+} // namespace
+
+Formula Formula::operator&&(Formula other) && {
+    if (!other.root_)
+        return std::move(*this);
+    if (!root_)
+        return other;
+    renumberFields(*other.root_, other.fields_, fields_);
+    auto both = std::make_unique<FormulaNode>();
+    both->kind = FormulaNode::Kind::Binary;
+    both->name = QStringLiteral("and");
+    both->operands.push_back(std::move(root_));
+    both->operands.push_back(std::move(other.root_));
+    root_ = std::move(both);
+    return std::move(*this);
+}
+
+} // namespace qr::reportrt

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "reportrt/definition/ReportDefinition.h"
+
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+// The format-neutral result of laying a report out: pages of positioned elements. Every page
+// format, the printer and the viewer draw from it, so they all show the same thing.
+namespace qr::reportrt {
+
+// Which part of the report an element came from; grid formats keep the body and the headings.
+enum class BandRole { PageHeader, PageFooter, Body, Details };
+
+struct PageElement {
+    enum class Kind { Text, Line, Box };
+
+    Kind kind = Kind::Text;
+    BandRole role = BandRole::Body;
+    QRectF rect; // points from the page's top left corner; a line runs from top left to bottom right
+    QString text;
+    FontDef font;
+    Qt::Alignment align = Qt::AlignLeft;
+    QVariant value; // the data behind a field or summary, for formats that keep types
+    QString format; // the field's number or date format, for formats that keep types
+    double lineWidth = 1;
+};
+
+struct Page {
+    int number = 0;
+    double width = 0, height = 0; // points
+    std::vector<PageElement> elements;
+};
+
+// Receives each page as soon as it is complete.
+using PageSink = std::function<void(Page&&)>;
+
+} // namespace qr::reportrt

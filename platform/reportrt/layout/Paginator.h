@@ -1,0 +1,56 @@
+#pragma once
+
+#include "reportrt/layout/Band.h"
+
+#include <functional>
+
+namespace qr::reportrt {
+
+// The printable frame of a page, in points.
+struct PageFrame {
+    double width = 0, height = 0;
+    double left = 0, top = 0, bottom = 0; // bottom: the y where the bottom margin starts
+};
+
+// Throws qr::Error 20525 for a page whose margins leave no room.
+PageFrame pageFrame(const PageSetup& setup);
+
+// Places bands top to bottom onto pages, with the page header at the top of each page and the
+// page footer at the foot of its frame, and hands every finished page to the sink.
+class Paginator : public BandSink {
+  public:
+    using PageBands = std::function<std::vector<Band>(BandRole)>;
+
+    // `totalPages` is shown by the page-count fields; 0 when no field needs it.
+    Paginator(const PageFrame& frame, PageBands pageBands, double headerHeight, double footerHeight,
+              PageSink sink, int totalPages);
+
+    void place(std::vector<Band>&& unit) override;
+    // Ends the last page; a report without bands still gets one page.
+    void finish();
+
+    // The height bands may fill on one page.
+    double bodyCapacity() const;
+
+  private:
+    void startPage();
+    void endPage();
+    void put(Band&& band, double y);
+    void placePageHeader();
+    QString pageFieldText(const ObjectDef& field) const;
+
+    PageFrame frame_;
+    PageBands pageBands_;
+    double headerHeight_;
+    double footerHeight_;
+    PageSink sink_;
+    int totalPages_;
+    Page page_;
+    bool pageOpen_ = false;
+    bool pageHasBody_ = false;
+    bool breakPending_ = false;
+    bool headerPending_ = false;
+    double y_ = 0;
+};
+
+} // namespace qr::reportrt

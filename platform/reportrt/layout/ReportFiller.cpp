@@ -1,0 +1,364 @@
+#include "reportrt/layout/ReportFiller.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "reportrt/common/RuntimeSource.h"
+#include "reportrt/common/ValueFormat.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace qr::reportrt {
+
+namespace {
+
+using Kind = SectionDef::Kind;
+
+[[noreturn]] void raise(long number, const QString& description) {
+    throw Error(number, RuntimeSource, description.toStdString());
+}
+
+BandRole roleOf(Kind kind) {
+    switch (kind) {
+    case Kind::PageHeader:
+        return BandRole::PageHeader;
+    case Kind::PageFooter:
+        return BandRole::PageFooter;
+    case Kind::Details:
+        return BandRole::Details;
+    default:
+        return BandRole::Body;
+    }
+}
+
+Qt::Alignment alignmentOf(const QString& align) {
+    if (align == QLatin1String("right"))
+        return Qt::AlignRight;
+    if (align == QLatin1String("center"))
+        return Qt::AlignHCenter;
+    return Qt::AlignLeft;
+}
+
+int scopeOf(const SectionDef& section) {
+    return section.kind == Kind::GroupHeader || section.kind == Kind::GroupFooter ? section.group : 0;
+}
+
+bool isPageField(const ObjectDef& object) {
+    return object.type == ObjectDef::Type::SpecialField &&
+           (object.special == QLatin1String("pageNumber") || object.special == QLatin1String("totalPages") ||
+            object.special == QLatin1String("pageNofM"));
+}
+
+class BandCollector : public BandSink {
+  public:
+    void place(std::vector<Band>&& unit) override {
+        for (Band& band : unit)
+            bands.push_back(std::move(band));
+    }
+    std::vector<Band> bands;
+};
+
+} // namespace
+
+bool summarisesInGroupHeaders(const ReportDefinition& report) {
+    for (const SectionDef& section : report.sections)
+        for (const ObjectDef& object : section.objects)
+            if (section.kind == SectionDef::Kind::GroupHeader && object.type == ObjectDef::Type::Summary)
+                return true;
+    return false;
+}
+
+ReportFiller::ReportFiller(const ReportDefinition& report, RecordCursor& records,
+                           const LayoutServices& services, BandSink& sink, double keepCapacity,
+                           GroupTotals* collect, const GroupTotals* known)
+    : report_(report), records_(records), services_(services), sink_(sink), keepCapacity_(keepCapacity),
+      totals_(report.groups.size() + 1), collect_(collect), known_(known), opened_(report.groups.size() + 1) {
+    if (collect_)
+        collect_->assign(report.groups.size() + 1, {});
+    const QList<FieldRef>& columns = records.columns();
+    for (int i = 0; i < columns.size(); ++i)
+        columns_.insert(columns[i].qualifiedName(), i);
+    current_.resize(columns.size());
+    for (const SectionDef& section : report.sections)
+        for (const ObjectDef& object : section.objects)
+            if (object.type == ObjectDef::Type::Summary &&
+                !summaryFields_.contains(object.field.qualifiedName())) {
+                value(object.field);
+                summaryFields_.append(object.field.qualifiedName());
+            }
+}
+
+void ReportFiller::run() {
+    const auto readRecord = [this] {
+        QList<QVariant> record(columns_.size());
+        for (int i = 0; i < record.size(); ++i)
+            record[i] = records_.value(i);
+        return record;
+    };
+    bool more = records_.next();
+    if (more)
+        current_ = readRecord();
+    placeSections(Kind::ReportHeader, 0);
+    if (more)
+        openGroups(1);
+    while (more) {
+        ++recordNumber_;
+        for (const QString& field : summaryFields_)
+            for (auto& scope : totals_)
+                scope[field].add(current_[columns_.value(field)]);
+        placeSections(Kind::Details, 0);
+        if (services_.progress && !services_.progress(recordNumber_))
+            raise(runtime::errors::Cancelled, QStringLiteral("the report run was cancelled"));
+        more = records_.next();
+        if (!more)
+            break;
+        QList<QVariant> next = readRecord();
+        const int level = changedGroupLevel(next);
+        closeGroups(level);
+        current_ = std::move(next);
+        openGroups(level);
+    }
+    if (recordNumber_ > 0)
+        closeGroups(1, true);
+    placeSections(Kind::ReportFooter, 0);
+    flushKept();
+}
+
+std::vector<Band> ReportFiller::pageBands(BandRole role) {
+    const Kind kind = role == BandRole::PageHeader ? Kind::PageHeader : Kind::PageFooter;
+    std::vector<Band> bands;
+    for (const SectionDef& section : report_.sections)
+        if (section.kind == kind)
+            for (Band& band : layoutSection(section, role))
+                bands.push_back(std::move(band));
+    return bands;
+}
+
+int ReportFiller::changedGroupLevel(const QList<QVariant>& next) const {
+    for (int level = 1; level <= report_.groups.size(); ++level) {
+        const int column = columns_.value(report_.groups[level - 1].field.qualifiedName());
+        if (next[column] != current_[column])
+            return level;
+    }
+    return static_cast<int>(report_.groups.size()) + 1;
+}
+
+void ReportFiller::openGroups(int fromLevel) {
+    for (int level = fromLevel; level <= report_.groups.size(); ++level) {
+        value(report_.groups[level - 1].field);
+        totals_[level].clear();
+        ++opened_[level];
+        if (report_.groups[level - 1].keepTogether && keptLevel_ == 0)
+            keptLevel_ = level;
+        placeSections(Kind::GroupHeader, level);
+    }
+}
+
+void ReportFiller::closeGroups(int downToLevel, bool atEnd) {
+    for (int level = static_cast<int>(report_.groups.size()); level >= downToLevel; --level) {
+        placeSections(Kind::GroupFooter, level);
+        if (collect_)
+            (*collect_)[level].push_back(totals_[level]);
+        // The last group's page break would leave the report footer alone on a page.
+        if (report_.groups[level - 1].newPageAfter && !atEnd) {
+            std::vector<Band> pageBreak(1);
+            pageBreak.front().breakAfter = true;
+            pass(std::move(pageBreak));
+        }
+        if (keptLevel_ == level)
+            flushKept();
+    }
+}
+
+void ReportFiller::placeSections(Kind kind, int group) {
+    for (const SectionDef& section : report_.sections) {
+        if (section.kind != kind || section.group != group)
+            continue;
+        std::vector<Band> bands = layoutSection(section, roleOf(kind));
+        if (bands.empty())
+            continue;
+        bands.back().breakAfter = section.newPageAfter;
+        for (Band& band : bands)
+            band.abovePageHeader = kind == Kind::ReportHeader;
+        if (section.keepTogether) {
+            pass(std::move(bands));
+            continue;
+        }
+        for (Band& band : bands) {
+            std::vector<Band> unit(1);
+            unit.front() = std::move(band);
+            pass(std::move(unit));
+        }
+    }
+}
+
+void ReportFiller::pass(std::vector<Band>&& unit) {
+    if (keptLevel_ == 0 || keptOverflowed_) {
+        sink_.place(std::move(unit));
+        return;
+    }
+    for (Band& band : unit) {
+        keptHeight_ += band.height;
+        kept_.push_back(std::move(band));
+    }
+    if (keptHeight_ > keepCapacity_) {
+        // Taller than a page: it cannot be kept together, so it flows like any other.
+        keptOverflowed_ = true;
+        for (Band& band : kept_) {
+            std::vector<Band> single(1);
+            single.front() = std::move(band);
+            sink_.place(std::move(single));
+        }
+        kept_.clear();
+    }
+}
+
+void ReportFiller::flushKept() {
+    if (!kept_.empty())
+        sink_.place(std::move(kept_));
+    kept_.clear();
+    keptHeight_ = 0;
+    keptLevel_ = 0;
+    keptOverflowed_ = false;
+}
+
+std::vector<Band> ReportFiller::layoutSection(const SectionDef& section, BandRole role) {
+    if (section.suppress)
+        return {};
+    std::vector<const ObjectDef*> subreports;
+    for (const ObjectDef& object : section.objects)
+        if (object.type == ObjectDef::Type::Subreport)
+            subreports.push_back(&object);
+    std::sort(subreports.begin(), subreports.end(),
+              [](const ObjectDef* a, const ObjectDef* b) { return a->y < b->y; });
+    std::vector<Band> bands(1);
+    bands.front().height = section.height;
+    if (subreports.empty()) {
+        for (const ObjectDef& object : section.objects)
+            addObject(bands.front(), object, role, section);
+        return bands;
+    }
+    // A subreport grows its section: what lies above it stays above, what lies below moves down.
+    const double subreportsEnd = subreports.back()->y + subreports.back()->height;
+    bands.front().height = std::min(section.height, subreports.front()->y);
+    for (const ObjectDef* subreport : subreports)
+        addSubreport(bands, *subreport);
+    Band below;
+    below.height = std::max(0.0, section.height - subreportsEnd);
+    for (const ObjectDef& object : section.objects) {
+        if (object.type == ObjectDef::Type::Subreport)
+            continue;
+        if (object.y >= subreportsEnd) {
+            addObject(below, object, role, section);
+            below.elements.back().rect.translate(0, -subreportsEnd);
+        } else {
+            addObject(bands.front(), object, role, section);
+        }
+    }
+    bands.push_back(std::move(below));
+    return bands;
+}
+
+const std::map<QString, SummaryTotal>& ReportFiller::summaryTotals(const SectionDef& section) {
+    const auto scope = static_cast<std::size_t>(scopeOf(section));
+    const bool header = section.kind == Kind::GroupHeader;
+    if (header && known_ && scope < known_->size() && opened_[scope] <= (*known_)[scope].size())
+        return (*known_)[scope][opened_[scope] - 1];
+    return totals_[scope];
+}
+
+void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role, const SectionDef& section) {
+    using Type = ObjectDef::Type;
+    PageElement element;
+    element.role = role;
+    element.rect = QRectF(object.x, object.y, object.width, object.height);
+    element.font = object.font;
+    element.align = alignmentOf(object.align);
+    element.lineWidth = object.lineWidth;
+    const auto showValue = [&](const QVariant& shown) {
+        element.value = shown;
+        element.text = formatValue(shown, object.format);
+        element.format = object.format;
+    };
+    switch (object.type) {
+    case Type::Text:
+        element.text = object.text;
+        break;
+    case Type::DatabaseField:
+        showValue(value(object.field));
+        break;
+    case Type::Summary:
+        if (const auto& totals = summaryTotals(section); totals.contains(object.field.qualifiedName()))
+            showValue(totals.at(object.field.qualifiedName()).result(object.function));
+        else
+            showValue(SummaryTotal().result(object.function));
+        break;
+    case Type::SpecialField:
+        if (isPageField(object))
+            band.pageFields.emplace_back(band.elements.size(), &object);
+        else if (object.special == QLatin1String("recordNumber"))
+            showValue(recordNumber_);
+        else if (object.special == QLatin1String("printDate"))
+            element.text =
+                QLocale::c().toString(services_.printTime.date(),
+                                      object.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : object.format);
+        else
+            element.text =
+                QLocale::c().toString(services_.printTime.time(),
+                                      object.format.isEmpty() ? QStringLiteral("HH:mm") : object.format);
+        break;
+    case Type::Line:
+        element.kind = PageElement::Kind::Line;
+        break;
+    case Type::Box:
+        element.kind = PageElement::Kind::Box;
+        break;
+    case Type::Subreport:
+        return;
+    }
+    band.elements.push_back(std::move(element));
+}
+
+void ReportFiller::addSubreport(std::vector<Band>& bands, const ObjectDef& object) {
+    const auto found =
+        std::find_if(report_.subreports.begin(), report_.subreports.end(),
+                     [&](const SubreportDef& subreport) { return subreport.name == object.subreportName; });
+    if (found == report_.subreports.end())
+        raise(runtime::errors::ReportLoadFailed,
+              QStringLiteral("the report has no subreport named \"%1\"").arg(object.subreportName));
+    const auto openRecords = [&] {
+        return services_.subreportRecords(object, [this](const FieldRef& field) { return value(field); });
+    };
+    LayoutServices nested = services_;
+    nested.progress = nullptr;
+    // Group headers that show their group's totals need them before the group is laid out.
+    GroupTotals groupTotals;
+    const bool firstPass = summarisesInGroupHeaders(found->definition);
+    if (firstPass) {
+        BandCollector discarded;
+        const std::unique_ptr<RecordCursor> records = openRecords();
+        ReportFiller(found->definition, *records, nested, discarded, keepCapacity_, &groupTotals).run();
+    }
+    BandCollector collector;
+    const std::unique_ptr<RecordCursor> records = openRecords();
+    ReportFiller filler(found->definition, *records, nested, collector, keepCapacity_, nullptr,
+                        firstPass ? &groupTotals : nullptr);
+    filler.run();
+    for (Band& band : collector.bands) {
+        band.abovePageHeader = false;
+        for (PageElement& element : band.elements)
+            element.rect.translate(object.x, 0);
+        bands.push_back(std::move(band));
+    }
+}
+
+QVariant ReportFiller::value(const FieldRef& field) const {
+    const auto column = columns_.find(field.qualifiedName());
+    if (column == columns_.end())
+        raise(runtime::errors::DatabaseError,
+              QStringLiteral("the field %1 is not among the report's records").arg(field.qualifiedName()));
+    return current_[*column];
+}
+
+} // namespace qr::reportrt

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "reportrt/definition/RecordCursor.h"
+#include "reportrt/layout/Band.h"
+#include "reportrt/layout/SummaryTotal.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace qr::reportrt {
+
+// What laying out needs from outside the report's own records.
+struct LayoutServices {
+    QDateTime printTime;
+    // The records of a subreport object for the current record of the report that holds it.
+    std::function<std::unique_ptr<RecordCursor>(const ObjectDef& subreport,
+                                                const std::function<QVariant(const FieldRef&)>& mainValue)>
+        subreportRecords;
+    // Called after each record; returns false when the user cancels.
+    std::function<bool(qlonglong records)> progress;
+};
+
+// The totals of each group as it closed, in order, for each group level. A first pass collects
+// them so that the next can show them in the group headers, which come before their records.
+using GroupTotals = std::vector<std::vector<std::map<QString, SummaryTotal>>>;
+
+// Whether a group header of the report shows a summary, which needs a pass over the records first.
+bool summarisesInGroupHeaders(const ReportDefinition& report);
+
+// Turns the records of a report into bands, section by section: report header, group headers on
+// each change of a group field, details, group footers with their summaries, report footer.
+class ReportFiller {
+  public:
+    // `keepCapacity` is the height of one page's body: a kept-together group taller than that
+    // is placed band by band.
+    // `collect` receives the totals of every group as it closes; `known` are those of an earlier pass.
+    ReportFiller(const ReportDefinition& report, RecordCursor& records, const LayoutServices& services,
+                 BandSink& sink, double keepCapacity, GroupTotals* collect = nullptr,
+                 const GroupTotals* known = nullptr);
+
+    void run();
+    // The page header or footer bands for the current record.
+    std::vector<Band> pageBands(BandRole role);
+
+  private:
+    void placeSections(SectionDef::Kind kind, int group);
+    std::vector<Band> layoutSection(const SectionDef& section, BandRole role);
+    void addObject(Band& band, const ObjectDef& object, BandRole role, const SectionDef& section);
+    const std::map<QString, SummaryTotal>& summaryTotals(const SectionDef& section);
+    void addSubreport(std::vector<Band>& bands, const ObjectDef& object);
+    void pass(std::vector<Band>&& unit);
+    void openGroups(int fromLevel);
+    void closeGroups(int downToLevel, bool atEnd = false);
+    void flushKept();
+    QVariant value(const FieldRef& field) const;
+    int changedGroupLevel(const QList<QVariant>& next) const;
+
+    const ReportDefinition& report_;
+    RecordCursor& records_;
+    LayoutServices services_;
+    BandSink& sink_;
+    double keepCapacity_;
+    QHash<QString, int> columns_;
+    QList<QVariant> current_;
+    qlonglong recordNumber_ = 0;
+    // Per scope (0 the report, N group N), the totals of each summarised field.
+    std::vector<std::map<QString, SummaryTotal>> totals_;
+    QStringList summaryFields_;
+    GroupTotals* collect_;
+    const GroupTotals* known_;
+    std::vector<std::size_t> opened_; // per level, how many of its groups have opened
+    // The bands of a kept-together group, while they still fit one page.
+    int keptLevel_ = 0;
+    std::vector<Band> kept_;
+    double keptHeight_ = 0;
+    bool keptOverflowed_ = false;
+};
+
+} // namespace qr::reportrt

@@ -1,0 +1,58 @@
+#include "reportrt/layout/ReportLayout.h"
+
+#include "reportrt/layout/Paginator.h"
+
+namespace qr::reportrt {
+
+namespace {
+
+bool showsPageCount(const ReportDefinition& report) {
+    for (const SectionDef& section : report.sections)
+        for (const ObjectDef& object : section.objects)
+            if (object.type == ObjectDef::Type::SpecialField &&
+                (object.special == QLatin1String("totalPages") ||
+                 object.special == QLatin1String("pageNofM")))
+                return true;
+    for (const SubreportDef& subreport : report.subreports)
+        if (showsPageCount(subreport.definition))
+            return true;
+    return false;
+}
+
+double sectionsHeight(const ReportDefinition& report, SectionDef::Kind kind) {
+    double height = 0;
+    for (const SectionDef& section : report.sections)
+        if (section.kind == kind && !section.suppress)
+            height += section.height;
+    return height;
+}
+
+void fill(const ReportDefinition& report, RecordCursor& records, const LayoutServices& services,
+          const PageSink& sink, int totalPages, GroupTotals* collect, const GroupTotals* known) {
+    ReportFiller* filler = nullptr;
+    Paginator paginator(
+        pageFrame(report.page), [&](BandRole role) { return filler->pageBands(role); },
+        sectionsHeight(report, SectionDef::Kind::PageHeader),
+        sectionsHeight(report, SectionDef::Kind::PageFooter), sink, totalPages);
+    ReportFiller reportFiller(report, records, services, paginator, paginator.bodyCapacity(), collect, known);
+    filler = &reportFiller;
+    reportFiller.run();
+    paginator.finish();
+}
+
+} // namespace
+
+void layoutReport(const ReportDefinition& report,
+                  const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
+                  const LayoutServices& services, const PageSink& sink) {
+    int totalPages = 0;
+    GroupTotals groupTotals;
+    // The first pass reports progress too, so a long run can be cancelled from its start.
+    const bool firstPass = showsPageCount(report) || summarisesInGroupHeaders(report);
+    if (firstPass)
+        fill(
+            report, *openRecords(), services, [&](Page&&) { ++totalPages; }, 0, &groupTotals, nullptr);
+    fill(report, *openRecords(), services, sink, totalPages, nullptr, firstPass ? &groupTotals : nullptr);
+}
+
+} // namespace qr::reportrt

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "reportrt/definition/RecordCursor.h"
+#include "reportrt/layout/PageModel.h"
+#include "reportrt/layout/ReportFiller.h"
+
+#include <functional>
+#include <memory>
+
+namespace qr::reportrt {
+
+// Lays a report out into pages and hands each page to the sink as soon as it is complete, so a
+// reader can show page 1 while the rest is laid out and memory stays bounded. When a field shows
+// the page count, or a group header a summary of its group, a first pass counts the pages and
+// collects the group totals, and `openRecords` is called twice.
+void layoutReport(const ReportDefinition& report,
+                  const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
+                  const LayoutServices& services, const PageSink& sink);
+
+} // namespace qr::reportrt
