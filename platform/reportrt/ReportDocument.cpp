@@ -199,12 +199,14 @@ std::shared_ptr<ReportDocument> ReportDocument::subreport(const QString& name) {
 
 void ReportDocument::discardSavedData() {
     savedDataDiscarded_ = true;
+    laidOut_.reset();
     for (auto& [name, opened] : subreports_)
         opened->discardSavedData();
 }
 
 void ReportDocument::setRecordSelectionFormula(const std::string& formula) {
     selectionFormula_ = QString::fromStdString(formula);
+    laidOut_.reset();
 }
 
 RuntimeDialogs& ReportDocument::dialogs(const QString& purpose) {
@@ -360,18 +362,36 @@ void ReportDocument::writeWithSavedData(QIODevice& out, const QString& targetFol
         out);
 }
 
-void ReportDocument::writePages(PageExporter& exporter) {
+LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progress) {
     LayoutServices services;
-    const std::shared_ptr<ProgressReport> progress = startProgress();
-    if (progress)
-        services.progress = [progress](qlonglong records) { return progress->update(records); };
+    services.progress = progress;
     services.printTime = QDateTime::currentDateTime();
     services.subreportRecords = [this](const ObjectDef& object, const auto& mainValue) {
         return openSubreportRecords(object, mainValue);
     };
+    return services;
+}
+
+void ReportDocument::layOut(const std::shared_ptr<PageDocument>& document, const Progress& progress) {
+    laidOut_.reset();
     layoutReport(
-        definition_, [this] { return openRecords(); }, services,
-        [&](Page&& page) { exporter.addPage(page); });
+        definition_, [this] { return openRecords(); }, layoutServices(progress),
+        [&](Page&& page) { document->append(std::move(page)); });
+    document->finish();
+    laidOut_ = document;
+}
+
+void ReportDocument::writePages(PageExporter& exporter) {
+    if (laidOut_) {
+        for (int number = 1; number <= laidOut_->pageCount(); ++number)
+            exporter.addPage(laidOut_->page(number));
+    } else {
+        const std::shared_ptr<ProgressReport> progress = startProgress();
+        layoutReport(
+            definition_, [this] { return openRecords(); },
+            layoutServices([progress](qlonglong records) { return !progress || progress->update(records); }),
+            [&](Page&& page) { exporter.addPage(page); });
+    }
     exporter.finish();
 }
 

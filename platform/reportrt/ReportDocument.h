@@ -1,12 +1,14 @@
 #pragma once
 
 #include "api/ReportRuntime.h"
+#include "reportrt/PagedReport.h"
 #include "reportrt/RuntimeEnvironment.h"
 #include "reportrt/common/OwningCollection.h"
 #include "reportrt/data/ReportTable.h"
 #include "reportrt/definition/RecordCursor.h"
 #include "reportrt/definition/ReportDefinition.h"
 #include "reportrt/formula/Formula.h"
+#include "reportrt/layout/ReportFiller.h"
 #include "reportrt/writers/PageExporter.h"
 
 #include <QStringList>
@@ -40,7 +42,7 @@ class ReportExportOptions : public runtime::ExportOptions {
 };
 
 // A report opened from its file: its definition, the logon of its tables and its export settings.
-class ReportDocument : public runtime::Report, private runtime::Database {
+class ReportDocument : public runtime::Report, public PagedReport, private runtime::Database {
   public:
     // `root` keeps the whole file's definition alive for subreports; `definition` lies inside it.
     ReportDocument(std::shared_ptr<const ReportDefinition> root, const ReportDefinition& definition,
@@ -88,7 +90,10 @@ class ReportDocument : public runtime::Report, private runtime::Database {
                          const std::function<QVariant(const FieldRef&)>& mainValue);
     // The subreport of that name, the same object each time so that its logon is kept.
     std::shared_ptr<ReportDocument> subreport(const QString& name);
-    // Lays the report out and hands its pages to the exporter, then finishes it.
+    void layOut(const std::shared_ptr<PageDocument>& document, const Progress& progress) override;
+    void discardLayout() override { laidOut_.reset(); }
+    // Hands the pages to the exporter, then finishes it: the kept pages where the report has been
+    // laid out, else laid out now as they are written.
     void writePages(PageExporter& exporter);
     const ReportDefinition& definition() const { return definition_; }
 
@@ -103,6 +108,7 @@ class ReportDocument : public runtime::Report, private runtime::Database {
     // The runtime's dialogs; raises 20551 in the batch mode, which has none.
     RuntimeDialogs& dialogs(const QString& purpose);
     std::unique_ptr<ProgressReport> startProgress();
+    LayoutServices layoutServices(const PagedReport::Progress& progress);
     std::unique_ptr<RecordCursor> openRecordsWith(const QList<FieldRef>& fields, Formula filter);
     // What saved data must hold for this report to be shown from it: its record fields, the
     // fields its selection formula reads and the fields the main report links to.
@@ -121,6 +127,7 @@ class ReportDocument : public runtime::Report, private runtime::Database {
     QString selectionFormula_;
     QList<FieldRef> linkedFields_;
     QByteArray sourceText_;
+    std::shared_ptr<const PageDocument> laidOut_;
     bool prompting_ = true;
     bool savedDataDiscarded_ = false;
 };
