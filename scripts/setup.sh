@@ -20,6 +20,8 @@ packages=(
     poppler-utils qpdf libxml2-utils libreoffice-calc libreoffice-writer
     cups printer-driver-cups-pdf
     python3 python3-aiosmtpd openssl
+    # desktop programs on a private X server, and their screenshots
+    xvfb xdotool imagemagick
     postgresql-15 odbc-postgresql libsqliteodbc
     # fuzzing (tests/platform/reportrt/fuzz/run_fuzz.sh)
     clang
