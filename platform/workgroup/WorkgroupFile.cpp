@@ -1,6 +1,6 @@
 #include "workgroup/WorkgroupFile.h"
 
-#include "reportrt/AtomicFile.h"
+#include "reportrt/common/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>

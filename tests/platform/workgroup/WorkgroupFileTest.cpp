@@ -1,7 +1,7 @@
 #include "workgroup/WorkgroupFile.h"
 
 #include "api/Error.h"
-#include "reportrt/FileDatabaseSecurity.h"
+#include "reportrt/data/FileDatabaseSecurity.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,9 +83,7 @@ TEST_F(WorkgroupFileTest, ANewFileIsOwnerOnlyAndItsPasswordsAreAcceptedAtLogon) 
 }
 
 TEST_F(WorkgroupFileTest, AnExistingFileKeepsItsModeButIsNeverLeftWritableByOthers) {
-    const struct {
-        int before, after;
-    } cases[] = {{0640, 0640}, {0644, 0644}, {0666, 0644}, {0620, 0600}};
+    const struct { int before, after; } cases[] = {{0640, 0640}, {0644, 0644}, {0666, 0644}, {0620, 0600}};
     for (const auto& c : cases) {
         writeText(path, "# staff\n");
         ASSERT_EQ(chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(c.before)), 0);

@@ -1,6 +1,6 @@
 #include "workgroup/Workgroup.h"
 
-#include "reportrt/PasswordHash.h"
+#include "reportrt/data/PasswordHash.h"
 
 #include <gtest/gtest.h>
 

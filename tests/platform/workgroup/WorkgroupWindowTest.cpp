@@ -1,6 +1,6 @@
 #include "workgroup/WorkgroupWindow.h"
 
-#include "reportrt/PasswordHash.h"
+#include "reportrt/data/PasswordHash.h"
 
 #include <QApplication>
 #include <QFile>
