@@ -1,7 +1,17 @@
 #include "startup/DesktopMode.h"
 
+#include "os/DesktopHelpViewer.h"
+#include "os/DesktopLauncher.h"
+#include "os/FileRegistry.h"
+#include "os/LinuxSystemVersion.h"
+#include "os/LocalSocketInstance.h"
+#include "reportrt/ReportApplication.h"
+#include "reportrt/dialogs/QtRuntimeDialogs.h"
 #include "startup/DisplayCheck.h"
+#include "ui/dialogs/MessageBoxPresenter.h"
 #include "ui/dialogs/frmBatchSwitches.h"
+#include "ui/dialogs/frmDefaultReportLocation.h"
+#include "ui/main/frmMain.h"
 
 #include <QApplication>
 
@@ -28,10 +38,39 @@ Ending runMainWindow(int& argc, char** argv) {
     if (!haveDisplay())
         return {exitstatus::Unavailable, "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                                          "unset); run a report with -b (see --help)"};
-    (void)argc;
-    (void)argv;
-    return {exitstatus::Unavailable, "the interactive window is not available in this build; "
-                                     "run a report with -b (see --help)"};
+    QApplication application(argc, argv);
+    MessageBoxPresenter presenter;
+    installMessagePresenter(&presenter);
+    os::FileRegistry registry(os::hiveLocationsFromEnvironment());
+    const os::LinuxSystemVersion systemVersion;
+    os::LocalSocketInstance singleInstance;
+    os::DesktopLauncher launcher;
+    os::DesktopHelpViewer helpViewer;
+    Ending ending;
+    frmMain window({[](QWidget* parent) {
+                        return reportrt::createReportApplication(
+                            std::make_shared<reportrt::QtRuntimeDialogs>(parent));
+                    },
+                    registry,
+                    systemVersion,
+                    [] { return std::make_unique<frmDefaultReportLocation>(QApplication::activeWindow()); },
+                    singleInstance,
+                    launcher,
+                    helpViewer,
+                    // The report viewer library provides the viewer: qr::viewer::createReportViewer.
+                    {},
+                    mountedVolumes,
+                    QCoreApplication::applicationDirPath().toStdString(),
+                    [&](const Ending& end) {
+                        ending = end;
+                        QCoreApplication::exit(end.status);
+                    }});
+    if (window.Form_Load()) {
+        window.show();
+        QApplication::exec();
+    }
+    installMessagePresenter(nullptr);
+    return ending;
 }
 
 } // namespace qr

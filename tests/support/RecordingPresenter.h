@@ -2,6 +2,7 @@
 
 #include "util/funcMsgBox.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,19 @@ struct ShownMessage {
     std::string title;
 };
 
-// Keeps every message instead of showing it, and answers OK.
+// Keeps every message instead of showing it, and answers with the scripted answers in order, then OK.
 class RecordingPresenter : public MessagePresenter {
   public:
     int show(const std::string& text, int style, const std::string& title) override {
         shown.push_back({text, style, title});
-        return msgbox::AnswerOk;
+        if (answers.empty())
+            return msgbox::AnswerOk;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
     std::vector<ShownMessage> shown;
+    std::deque<int> answers;
 };
 
 } // namespace qr::testing

@@ -6,6 +6,8 @@ namespace qr::testing {
 
 void Recording::record(const std::string& call, const std::string& arguments) {
     calls.push_back(arguments.empty() ? call : call + "(" + arguments + ")");
+    if (during)
+        during(call);
     if (const auto failure = failures.find(call); failure != failures.end())
         throw Error(failure->second, "Recording runtime", "scripted failure of " + call);
 }

@@ -2,6 +2,7 @@
 
 #include "api/ReportRuntime.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ struct Recording {
     std::vector<std::string> calls;
     // Call (as recorded, without its arguments) -> error number to throw.
     std::map<std::string, long> failures;
+    // Runs inside every call, before it returns or fails: the user acting while the runtime works.
+    std::function<void(const std::string& call)> during;
 
     // Records the call; throws when it is scripted to fail.
     void record(const std::string& call, const std::string& arguments = {});
