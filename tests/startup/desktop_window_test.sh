@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# quillrun's windows on a private X server: the main window opens under its title, a second start
+# raises the first and ends with 0, -h shows the switch help window; without a display the window
+# is refused with 69 and the help is printed. With SCREENSHOT_DIR set it also saves the main window,
+# its Preview tab and the help window at 96 and at 192 dots per inch there.
+# Arguments: quillrun, the source tree.
+set -uo pipefail
+source "$2/tests/support/end_to_end.sh"
+source "$2/tests/support/xvfb.sh"
+window_pid=
+stop_window() {
+    if [ -n "$window_pid" ]; then kill "$window_pid" 2>/dev/null && wait "$window_pid" 2>/dev/null; fi
+    window_pid=
+}
+stop_services() {
+    stop_window
+    stop_xvfb
+}
+
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+"${no_display[@]}" "$quillrun" some-report.rpt -d PRINTER 2>"$work/err"
+status=$?
+[ "$status" -eq 69 ] || fail "without a display the window start ended with $status, not 69"
+grep -q "no display" "$work/err" || fail "without a display nothing was said: $(cat "$work/err")"
+"${no_display[@]}" "$quillrun" -h >"$work/help.txt" || fail "the help without a display failed"
+[ "$(wc -l <"$work/help.txt")" -eq 15 ] || fail "the help without a display is not fifteen lines"
+
+copy_sales_example
+mkdir -p "$work/registry" "$work/runtime"
+chmod 700 "$work/runtime"
+cat >"$work/registry/HKEY_CURRENT_USER.hive" <<HIVE
+QuillrunHive 1
+
+[Software]
+
+[Software\\Orvane Tools]
+
+[Software\\Orvane Tools\\Quillrun STD]
+"DefaultReportLocation" = sz "$work"
+"DefaultReportRunType" = sz "VIEW"
+HIVE
+chmod 600 "$work/registry/HKEY_CURRENT_USER.hive"
+export QUILLRUN_REGISTRY_DIR=$work/registry XDG_RUNTIME_DIR=$work/runtime
+
+start_xvfb || exit 1
+export QT_QPA_PLATFORM=xcb
+
+# Starts quillrun and waits (bounded) for a visible window with the given title; sets window.
+start_window() { # title [quillrun arguments...] -- runs with the environment given in `scale_env`
+    local title=$1
+    shift
+    env "${scale_env[@]}" "$quillrun" "$@" >/dev/null 2>>"$work/quillrun.err" &
+    window_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
+}
+
+shot() { # name
+    [ -n "${SCREENSHOT_DIR:-}" ] || return 0
+    sleep 1 # let the first paint finish
+    import -window "$window" "$SCREENSHOT_DIR/$1$suffix.png" || fail "no screenshot $1$suffix"
+}
+
+# Clicks at a point given in the window's logical pixels.
+click_at() { # x y
+    xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) click 1
+    sleep 0.5
+}
+
+for scale in 1 2; do
+    scale_env=(QT_SCALE_FACTOR=$scale)
+    suffix=$([ "$scale" = 2 ] && echo "@2x")
+
+    start_window "Quillrun - Zudederu"
+    if [ -z "$window" ]; then
+        fail "no main window at scale $scale: $(cat "$work/quillrun.err")"
+        stop_window
+        continue
+    fi
+    if [ "$scale" = 1 ]; then
+        timeout 20 env "${scale_env[@]}" "$quillrun" 2>>"$work/quillrun.err"
+        status=$?
+        [ "$status" -eq 0 ] || fail "a second start ended with $status, not 0"
+        kill -0 "$window_pid" 2>/dev/null || fail "the first instance ended when the second started"
+        count=$(xdotool search --onlyvisible --name "^Quillrun - Zudederu\$" | wc -l)
+        [ "$count" -eq 1 ] || fail "$count main windows after a second start, not 1"
+    fi
+    shot main-window
+    if [ -n "${SCREENSHOT_DIR:-}" ]; then
+        # The report list's first entry, then "Run Report" with View chosen.
+        xdotool windowfocus "$window"
+        click_at 300 92
+        click_at 446 401
+        shot main-window-preview
+    fi
+    stop_window
+
+    start_window "Quillrun Batch Mode Command Line Switches" -h
+    if [ -z "$window" ]; then
+        fail "no switch help window at scale $scale: $(cat "$work/quillrun.err")"
+        stop_window
+        continue
+    fi
+    shot switch-help
+    xdotool windowfocus "$window" key Return
+    for _ in $(seq 50); do kill -0 "$window_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$window_pid" 2>/dev/null; then
+        fail "the switch help window did not end the program on OK"
+        stop_window
+    else
+        wait "$window_pid"
+        status=$?
+        window_pid=
+        [ "$status" -eq 0 ] || fail "closing the switch help window ended with $status, not 0"
+    fi
+done
+
+finish desktop_window
