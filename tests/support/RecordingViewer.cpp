@@ -13,6 +13,14 @@ void RecordingViewer::viewReport() {
         const Error error = *failOnView;
         failOnView.reset();
         fail(error);
+        return;
+    }
+    if (!readData || !source)
+        return;
+    try {
+        readData(*source);
+    } catch (const Error& error) {
+        fail(error);
     }
 }
 

@@ -42,6 +42,9 @@ class RecordingViewer : public viewer::ReportViewer {
     int views = 1;
     // Reported during the next viewReport().
     std::optional<Error> failOnView;
+    // Reads the shown report's data during viewReport(), as the real viewer lays it out; its
+    // errors reach the handler.
+    std::function<void(runtime::Report& report)> readData;
 
   private:
     QLabel* widget_;

@@ -37,7 +37,10 @@ std::string MainWindowTest::addReport(const std::string& name, ReportScript scri
 
 void MainWindowTest::load() {
     auto created = std::make_unique<frmMain>(MainWindowServices{
-        [this](QWidget*) { return makeRecordingApplication(reports, recording); }, *hives_, version_,
+        [this](QWidget* parent) {
+            return runtimeFactory ? runtimeFactory(parent) : makeRecordingApplication(reports, recording);
+        },
+        *hives_, version_,
         [this] {
             return std::make_unique<ScriptedPreferences>(
                 [this](PreferencesDialog& dialog, std::string& button) {

@@ -97,6 +97,8 @@ class MainWindowTest : public ::testing::Test {
     bool contains(const std::string& call) const;
     std::vector<std::string> messageTitles() const;
 
+    // The report runtime the window gets; empty for the recording one.
+    std::function<std::unique_ptr<runtime::Application>(QWidget*)> runtimeFactory;
     Preferences preferences;
     std::string preferencesButton = "OK";
     int preferencesShown = 0;
