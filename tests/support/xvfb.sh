@@ -3,7 +3,8 @@
 start_xvfb() {
     local ready
     ready=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+    # -noreset: a server that resets when its last client leaves refuses the next one for a moment.
+    Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp -noreset 3>"$ready" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$ready" ] && break
