@@ -4,6 +4,7 @@
 #include "engine/SecurityType.h"
 #include "ui/dialogs/ApplySecurityType.h"
 #include "ui/dialogs/BrowseForFolder.h"
+#include "ui/dialogs/NamedWidgets.h"
 #include "ui/dialogs/SecurityList.h"
 #include "util/Text.h"
 #include "util/funcMsgBox.h"
@@ -24,22 +25,9 @@ namespace qr {
 
 namespace {
 
-template <typename Widget, typename... Arguments> Widget* named(const char* name, Arguments&&... arguments) {
-    auto* widget = new Widget(std::forward<Arguments>(arguments)...);
-    widget->setObjectName(name);
-    return widget;
-}
-
 QLineEdit* readOnlyField(const char* name) {
     auto* field = named<QLineEdit>(name);
     field->setReadOnly(true);
-    return field;
-}
-
-QLineEdit* passwordField(const char* name) {
-    auto* field = named<QLineEdit>(name);
-    field->setEchoMode(QLineEdit::Password);
-    field->setStyleSheet("lineedit-password-character: 42");
     return field;
 }
 

@@ -1,6 +1,5 @@
 // The report browser and summary of the main window.
 #include "api/Error.h"
-#include "api/ReportErrors.h"
 #include "api/ReportRuntime.h"
 #include "engine/SecurityType.h"
 #include "ui/dialogs/ApplySecurityType.h"
@@ -18,13 +17,6 @@
 #include <QTableWidget>
 
 namespace qr {
-
-namespace {
-void showSummaryError(const Error& error) {
-    if (const auto text = explainedErrorText(error, summaryErrorHints()))
-        MsgBox(*text);
-}
-} // namespace
 
 void frmMain::Drive1_Change() {
     const QString drive = Drive1->drive();
@@ -100,12 +92,10 @@ void frmMain::cmdGetSummaryInformation_Click() {
             gridReportInformation->setItem(row, 0, new QTableWidgetItem(label));
             gridReportInformation->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(text)));
         }
-    } catch (const Error& error) {
-        hourglass.stop();
-        showSummaryError(error);
     } catch (const std::exception& failure) {
         hourglass.stop();
-        showSummaryError(Error(runtime::errors::Internal, "Quillrun", failure.what()));
+        if (const auto text = explainedErrorText(asError(failure), summaryErrorHints()))
+            MsgBox(*text);
     }
 }
 

@@ -1,7 +1,6 @@
 // The main window's report run: open, refresh question, logon, the pause for the selection
 // formula, then view, print or export.
 #include "api/Error.h"
-#include "api/ReportErrors.h"
 #include "api/ReportRuntime.h"
 #include "engine/ConnectionTrace.h"
 #include "ui/main/ErrorHints.h"
@@ -103,12 +102,9 @@ void frmMain::cmdRunReport_Click() {
             break;
         }
         ContinuePending = false;
-    } catch (const Error& error) {
-        hourglass.stop();
-        showRunError(error);
     } catch (const std::exception& failure) {
         hourglass.stop();
-        showRunError(Error(runtime::errors::Internal, "Quillrun", failure.what()));
+        showRunError(asError(failure));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "ui/main/frmMain.h"
 
 #include "api/Error.h"
-#include "api/ReportErrors.h"
 #include "api/ReportRuntime.h"
+#include "ui/dialogs/NamedWidgets.h"
 #include "ui/dialogs/SecurityList.h"
 #include "ui/dialogs/Twips.h"
 #include "ui/main/ErrorHints.h"
@@ -38,18 +38,6 @@ namespace {
 
 constexpr int SelectionTab = 0;
 constexpr int PreviewTab = 1;
-
-template <typename Widget, typename... Arguments> Widget* named(const char* name, Arguments&&... arguments) {
-    auto* widget = new Widget(std::forward<Arguments>(arguments)...);
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLineEdit* passwordField(const char* name) {
-    auto* field = named<QLineEdit>(name);
-    field->setEchoMode(QLineEdit::Password);
-    return field;
-}
 
 } // namespace
 
@@ -277,13 +265,8 @@ void frmMain::trapped(const char* procedure, const std::function<void()>& handle
         handler();
     } catch (const ProgramEnd& end) {
         endProgram(endingFor(end));
-    } catch (const Error& error) {
-        QApplication::restoreOverrideCursor();
-        MsgBox(ErrorBoxText(procedure, error, numberLabel));
     } catch (const std::exception& failure) {
-        QApplication::restoreOverrideCursor();
-        MsgBox(ErrorBoxText(procedure, Error(runtime::errors::Internal, "Quillrun", failure.what()),
-                            numberLabel));
+        MsgBox(ErrorBoxText(procedure, asError(failure), numberLabel));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-// The dialogs need an application object for as long as the tests run; test discovery runs this
+// The dialogs and windows need an application object for as long as the tests run; test discovery runs this
 // too, without the tests' environment.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
