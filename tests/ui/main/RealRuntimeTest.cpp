@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,17 @@ TEST_F(RealRuntimeTest, AnExportThroughTheRuntimesDialogWritesWhatTheBatchExport
     exportCsv(*application->openReport(QUILLRUN_SOURCE_DIR "/examples/sales.rpt"), batch);
     EXPECT_FALSE(contentsOf(batch).isEmpty());
     EXPECT_EQ(contentsOf(interactive), contentsOf(batch));
+}
+
+TEST_F(RealRuntimeTest, GetReportInfoReadsTheSummaryWithoutLoggingOn) {
+    load();
+    select("sales-secured.rpt");
+    click("cmdGetSummaryInformation");
+    auto* grid = control<QTableWidget>("gridReportInformation");
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->item(0, 1)->text(), "Orders by customer (database password and workgroup)");
+    EXPECT_EQ(grid->item(3, 1)->text(), "Tabular");
+    EXPECT_TRUE(presenter.shown.empty());
 }
 
 TEST_F(RealRuntimeTest, AnEditedSelectionFormulaFiltersWhatIsShown) {

@@ -76,6 +76,50 @@ TEST_F(frmMainTest, LoadLeavesTheWindowInTheBrowseStateAtTheDefaultFolder) {
     EXPECT_TRUE(endings.empty());
 }
 
+TEST_F(frmMainTest, ControlsCarryTheirCaptionsAndToolTips) {
+    load();
+    struct Case {
+        const char* name;
+        QString text;
+        QString toolTip;
+    };
+    const Case cases[] = {
+        {"lblSelectDrive", "Select Drive", ""},
+        {"Drive1", "", "Click Here to Select Report Drive"},
+        {"lblSelectFolder", "Select Folder", ""},
+        {"Dir1", "", "Find Report Folder and Select"},
+        {"lblSelectReport", "Select Report", ""},
+        {"File1", "", "Locate Desired Report Here"},
+        {"cmdGetSummaryInformation", "Get Report Info.", ""},
+        {"lblSelectionCriteria", "Selection Formula", ""},
+        {"chkReturnSelectionRecord", "Return Report Selection Formula", ""},
+        {"lblDatabase", "Security:", ""},
+        {"lblUserID", "User ID:", ""},
+        {"lblPassword", "User Password:", ""},
+        {"lblDBPassword", "DB Password:", ""},
+        {"chkPrinterSelection", "Prompt for Printer Selection", ""},
+        {"cmdRunReport", "Run Report", "Click Here to Run Report"},
+        {"cmdClose", "&Close", "Click To Close"},
+    };
+    for (const Case& c : cases) {
+        QWidget* widget = control<QWidget>(c.name);
+        ASSERT_TRUE(widget);
+        const QVariant text = widget->property("text");
+        EXPECT_EQ(text.isValid() ? text.toString() : QString(), c.text) << c.name;
+        EXPECT_EQ(widget->toolTip(), c.toolTip) << c.name;
+    }
+    QStringList runOptions;
+    for (int index = 0; index < 3; ++index)
+        runOptions << runOption(index)->text();
+    EXPECT_EQ(runOptions, (QStringList{"View", "Print", "Export"}));
+    auto* tabs = control<QTabWidget>("vseMainTab");
+    EXPECT_EQ(tabs->tabText(0), "Report Selection");
+    EXPECT_EQ(tabs->tabText(1), "Preview");
+    auto* innerTabs = control<QTabWidget>("vseTab");
+    EXPECT_EQ(innerTabs->tabText(0), "Report Information");
+    EXPECT_EQ(innerTabs->tabText(1), "Record Selection Criteria");
+}
+
 TEST_F(frmMainTest, AnotherInstanceEndsTheLoadAndARefusedCheckEndsItAsAFailure) {
     instance.unique = false;
     load();
