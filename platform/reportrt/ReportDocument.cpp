@@ -375,9 +375,7 @@ LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progr
 void ReportDocument::layOut(const std::shared_ptr<PageDocument>& document, const Progress& progress) {
     laidOut_.reset();
     layoutReport(
-        definition_, [this] { return openRecords(); }, layoutServices(progress),
-        [&](Page&& page) { document->append(std::move(page)); });
-    document->finish();
+        definition_, [this] { return openRecords(); }, layoutServices(progress), *document);
     laidOut_ = document;
 }
 

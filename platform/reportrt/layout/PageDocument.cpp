@@ -34,6 +34,19 @@ void PageDocument::append(Page&& page) {
         pageAdded_(pageCount());
 }
 
+void PageDocument::finish() {
+    const QString count = QString::number(pageCount());
+    for (Page& page : pages_) {
+        for (const int element : page.pendingPageCount) {
+            QString& text = page.elements[static_cast<std::size_t>(element)].text;
+            text.chop(1);
+            text += count;
+        }
+        page.pendingPageCount = {};
+    }
+    complete_ = true;
+}
+
 const Page& PageDocument::page(int number) const {
     if (number < 1 || number > pageCount())
         throw std::out_of_range("page " + std::to_string(number) + " has not been laid out");

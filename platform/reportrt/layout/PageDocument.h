@@ -35,8 +35,8 @@ class PageDocument {
     void setPageAdded(PageAdded pageAdded) { pageAdded_ = std::move(pageAdded); }
 
     void append(Page&& page);
-    // Every page has been laid out.
-    void finish() { complete_ = true; }
+    // Every page has been laid out: fields that show the page count get it.
+    void finish();
 
     bool isComplete() const { return complete_; }
     // The pages laid out so far; once complete, the report's page count.

@@ -34,6 +34,9 @@ struct Page {
     int number = 0;
     double width = 0, height = 0; // points
     std::vector<PageElement> elements;
+    // Elements whose text ends in "?" for the page count, which a one-pass layout learns only
+    // at its last page.
+    std::vector<int> pendingPageCount;
 };
 
 // Receives each page as soon as it is complete.

@@ -86,7 +86,7 @@ void Paginator::finish() {
 }
 
 void Paginator::startPage() {
-    page_ = Page{page_.number + 1, frame_.width, frame_.height, {}};
+    page_ = Page{page_.number + 1, frame_.width, frame_.height, {}, {}};
     pageOpen_ = true;
     pageHasBody_ = false;
     breakPending_ = false;
@@ -119,12 +119,19 @@ void Paginator::endPage() {
 }
 
 void Paginator::put(Band&& band, double y) {
-    for (const auto& [index, field] : band.pageFields)
+    for (const auto& [index, field] : band.pageFields) {
         band.elements[index].text = pageFieldText(*field);
+        if (totalPages_ == 0 && showsPageCount(*field))
+            page_.pendingPageCount.push_back(static_cast<int>(page_.elements.size() + index));
+    }
     for (PageElement& element : band.elements) {
         element.rect.translate(frame_.left, y);
         page_.elements.push_back(std::move(element));
     }
+}
+
+bool Paginator::showsPageCount(const ObjectDef& field) {
+    return field.special == QLatin1String("totalPages") || field.special == QLatin1String("pageNofM");
 }
 
 QString Paginator::pageFieldText(const ObjectDef& field) const {

@@ -21,7 +21,8 @@ class Paginator : public BandSink {
   public:
     using PageBands = std::function<std::vector<Band>(BandRole)>;
 
-    // `totalPages` is shown by the page-count fields; 0 when no field needs it.
+    // `totalPages` is shown by the page-count fields; with 0 they show "?" and each page lists them
+    // as pending.
     Paginator(const PageFrame& frame, PageBands pageBands, double headerHeight, double footerHeight,
               PageSink sink, int totalPages);
 
@@ -31,6 +32,9 @@ class Paginator : public BandSink {
 
     // The height bands may fill on one page.
     double bodyCapacity() const;
+
+    // Whether a special field shows the page count.
+    static bool showsPageCount(const ObjectDef& field);
 
   private:
     void startPage();

@@ -9,9 +9,7 @@ namespace {
 bool showsPageCount(const ReportDefinition& report) {
     for (const SectionDef& section : report.sections)
         for (const ObjectDef& object : section.objects)
-            if (object.type == ObjectDef::Type::SpecialField &&
-                (object.special == QLatin1String("totalPages") ||
-                 object.special == QLatin1String("pageNofM")))
+            if (object.type == ObjectDef::Type::SpecialField && Paginator::showsPageCount(object))
                 return true;
     for (const SubreportDef& subreport : report.subreports)
         if (showsPageCount(subreport.definition))
@@ -53,6 +51,22 @@ void layoutReport(const ReportDefinition& report,
         fill(
             report, *openRecords(), services, [&](Page&&) { ++totalPages; }, 0, &groupTotals, nullptr);
     fill(report, *openRecords(), services, sink, totalPages, nullptr, firstPass ? &groupTotals : nullptr);
+}
+
+void layoutReport(const ReportDefinition& report,
+                  const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
+                  const LayoutServices& services, PageDocument& document) {
+    // Kept pages learn the page count at the end, so only group-header totals need a first pass.
+    int totalPages = 0;
+    GroupTotals groupTotals;
+    const bool firstPass = summarisesInGroupHeaders(report);
+    if (firstPass)
+        fill(
+            report, *openRecords(), services, [&](Page&&) { ++totalPages; }, 0, &groupTotals, nullptr);
+    fill(
+        report, *openRecords(), services, [&](Page&& page) { document.append(std::move(page)); }, totalPages,
+        nullptr, firstPass ? &groupTotals : nullptr);
+    document.finish();
 }
 
 } // namespace qr::reportrt

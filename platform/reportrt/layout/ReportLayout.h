@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportrt/definition/RecordCursor.h"
+#include "reportrt/layout/PageDocument.h"
 #include "reportrt/layout/PageModel.h"
 #include "reportrt/layout/ReportFiller.h"
 
@@ -16,5 +17,11 @@ namespace qr::reportrt {
 void layoutReport(const ReportDefinition& report,
                   const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
                   const LayoutServices& services, const PageSink& sink);
+
+// Lays a report out into a document that keeps its pages, each added as soon as it is complete;
+// page-count fields show "?" until the last page is laid out, then the count.
+void layoutReport(const ReportDefinition& report,
+                  const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
+                  const LayoutServices& services, PageDocument& document);
 
 } // namespace qr::reportrt

@@ -91,6 +91,7 @@ TEST_F(PageDocumentTest, KeptPagesAreThePagesOfAStreamingRun) {
     auto document = std::make_shared<PageDocument>();
     document->setPageAdded([&](int page) {
         added.push_back(page);
+        EXPECT_EQ(document->page(page).elements.front().text, QStringLiteral("Page %1 of ?").arg(page));
         EXPECT_NO_THROW(document->page(page)) << "a page can be shown as soon as it is added";
         EXPECT_FALSE(document->isComplete());
     });
@@ -100,6 +101,7 @@ TEST_F(PageDocumentTest, KeptPagesAreThePagesOfAStreamingRun) {
     const int count = document->pageCount();
     ASSERT_EQ(count, static_cast<int>(streamed.pages.size()));
     EXPECT_EQ(added.size(), streamed.pages.size());
+    // One pass: "Page N of M" learns M at the end, and then reads as in two passes.
     for (int number : {count, 1, count / 2}) // random access, last first
         expectSamePage(document->page(number), streamed.pages[static_cast<std::size_t>(number - 1)]);
     EXPECT_THROW(document->page(count + 1), std::out_of_range);
