@@ -1,34 +1,22 @@
 #include "engine/ExportFormats.h"
 
+#include "api/ExportFormats.h"
 #include "util/Text.h"
-
-#include <array>
 
 namespace qr {
 
-namespace {
-using Extra = ExportFormat::ExtraOption;
-constexpr std::array<ExportFormat, 12> formats = {{
-    {"PDF", 31},
-    {"XLS", 27, Extra::XlsColumnHeadingsFirst},
-    {"XLSDATAONLY", 30},
-    {"WORD", 14},
-    {"CSV", 5},
-    {"TEXT", 8},
-    {"RTF", 35},
-    {"HTML", 32},
-    {"XML", 36, Extra::XmlInlineSchemaAfter},
-    {"REC", 3},
-    {"CRYSTAL", 1},
-    {"TAB", 6},
-}};
-} // namespace
-
 std::optional<ExportFormat> findExportFormat(std::string_view fileType) {
     const std::string upper = toUpperAscii(fileType);
-    for (const ExportFormat& format : formats)
-        if (format.keyword == upper)
-            return format;
+    using runtime::ExportFormatType;
+    for (const runtime::ExportFormatInfo& format : runtime::exportFormats)
+        if (format.keyword == upper) {
+            const auto extra = format.type == ExportFormatType::Spreadsheet
+                                   ? ExportFormat::ExtraOption::XlsColumnHeadingsFirst
+                               : format.type == ExportFormatType::Xml
+                                   ? ExportFormat::ExtraOption::XmlInlineSchemaAfter
+                                   : ExportFormat::ExtraOption::None;
+            return ExportFormat{format.keyword, runtime::code(format.type), extra};
+        }
     return std::nullopt;
 }
 

@@ -5,8 +5,6 @@
 
 namespace qr {
 
-inline constexpr int DiskFileDestination = 1;
-
 struct ExportFormat {
     enum class ExtraOption { None, XlsColumnHeadingsFirst, XmlInlineSchemaAfter };
 

@@ -1,5 +1,6 @@
 #include "engine/clsCrystalReports.h"
 
+#include "api/ExportFormats.h"
 #include "api/ReportRuntime.h"
 #include "engine/ExportFormats.h"
 #include "engine/TableLogon.h"
@@ -70,7 +71,7 @@ BatchOutcome clsCrystalReports::ExportReport() {
 
     using Extra = ExportFormat::ExtraOption;
     runtime::ExportOptions& options = report_->exportOptions();
-    options.setDestinationType(DiskFileDestination);
+    options.setDestinationType(runtime::code(runtime::ExportDestination::DiskFile));
     if (format->extraOption == Extra::XlsColumnHeadingsFirst)
         options.setXlsColumnHeadings(true);
     options.setFormatType(format->formatCode);

@@ -16,10 +16,6 @@ namespace qr::reportrt {
 
 namespace {
 
-[[noreturn]] void raise(long number, const QString& description) {
-    throw Error(number, RuntimeSource, description.toStdString());
-}
-
 QString uniqueConnectionName() {
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("quillrun-%1").arg(++counter);

@@ -16,10 +16,6 @@ namespace qr::reportrt {
 
 namespace {
 
-[[noreturn]] void raise(long number, const QString& description) {
-    throw Error(number, RuntimeSource, description.toStdString());
-}
-
 std::map<QString, QString> securitySettings(const QSqlDatabase& db) {
     std::map<QString, QString> settings;
     // A database without the table has no security of its own.

@@ -15,10 +15,6 @@ namespace {
 
 using Kind = SectionDef::Kind;
 
-[[noreturn]] void raise(long number, const QString& description) {
-    throw Error(number, RuntimeSource, description.toStdString());
-}
-
 BandRole roleOf(Kind kind) {
     switch (kind) {
     case Kind::PageHeader:

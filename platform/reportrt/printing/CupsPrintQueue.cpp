@@ -10,10 +10,6 @@ namespace qr::reportrt {
 
 namespace {
 
-[[noreturn]] void raise(long number, const QString& description) {
-    throw Error(number, RuntimeSource, description.toStdString());
-}
-
 QString lastCupsError() {
     return QString::fromUtf8(cupsLastErrorString());
 }

@@ -173,14 +173,14 @@ TEST_F(FileDatabaseLogonTest, ASubreportKeepsTheLogonTheProgramGaveIt) {
     const ObjectDef& link = report->definition().sections.first().objects.last();
     const auto idTwo = [](const FieldRef&) { return QVariant(qlonglong(2)); };
     try {
-        report->openSubreportRecords(link, idTwo);
+        report->subreports().linkedRecords(link, idTwo);
         ADD_FAILURE() << "a subreport not logged on was read";
     } catch (const Error& error) {
         EXPECT_EQ(error.number(), runtime::errors::LogOnRefused);
     }
 
     report->openSubreport("Same")->database().tables().item(1).setSessionInfo("bo", "bo-pw\ndb-pw");
-    const auto records = report->openSubreportRecords(link, idTwo);
+    const auto records = report->subreports().linkedRecords(link, idTwo);
     ASSERT_TRUE(records->next());
     EXPECT_EQ(records->value(0).toString(), "two");
     EXPECT_FALSE(records->next());

@@ -96,12 +96,12 @@ class SavedReportTest : public ::testing::Test {
     static QStringList contents(ReportDocument& report) {
         const ObjectDef& link = report.definition().sections.first().objects.last();
         QStringList found;
-        const auto records = report.openRecords();
+        const auto records = report.records().open();
         const int idColumn = static_cast<int>(records->columns().indexOf(FieldRef{"C", "id"}));
         while (records->next()) {
             QString line = records->value(0).toString() + ":";
-            const auto orders =
-                report.openSubreportRecords(link, [&](const FieldRef&) { return records->value(idColumn); });
+            const auto orders = report.subreports().linkedRecords(
+                link, [&](const FieldRef&) { return records->value(idColumn); });
             while (orders->next())
                 line += ' ' + orders->value(0).toString();
             found.append(line);
@@ -138,9 +138,9 @@ TEST_F(SavedReportTest, ReportFileExportKeepsTheDataOfThisRun) {
     EXPECT_EQ(contents(*saved), expected) << "read from the saved data, the database is gone";
 
     saved->discardSavedData();
-    EXPECT_FALSE(saved->subreport("Orders")->hasSavedData());
+    EXPECT_FALSE(saved->subreports().open("Orders")->hasSavedData());
     try {
-        saved->openRecords();
+        saved->records().open();
         ADD_FAILURE() << "discarded saved data still read";
     } catch (const Error& error) {
         EXPECT_EQ(error.number(), runtime::errors::SourceUnreachable);

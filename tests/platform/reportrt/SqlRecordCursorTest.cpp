@@ -61,16 +61,16 @@ TEST_F(SqlRecordCursorTest, JoinsLinkedTablesWithQuotedNames) {
     QByteArray inner = joinedTables;
     inner.replace(R"( join="JOIN")", "");
     auto report = open(inner);
-    const auto cursor = report->openRecords();
+    const auto cursor = report->records().open();
     EXPECT_EQ(readAll(*cursor),
               (QList<QStringList>{{"12", "Bo", "1"}, {"11", "Ann", "7"}, {"10", "Bo", "5.5"}}));
-    EXPECT_EQ(report->recordHeadings(), (QStringList{"id", "Customer", "amount\"x"}));
+    EXPECT_EQ(report->records().recordHeadings(), (QStringList{"id", "Customer", "amount\"x"}));
 }
 
 TEST_F(SqlRecordCursorTest, LeftOuterLinkKeepsUnmatchedRecords) {
     QByteArray outer = joinedTables;
     outer.replace(R"(join="JOIN")", R"(join="leftOuter")");
-    const auto cursor = open(outer)->openRecords();
+    const auto cursor = open(outer)->records().open();
     const auto rows = readAll(*cursor);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], (QStringList{"13", "", "3"}));
@@ -91,7 +91,7 @@ TEST_F(SqlRecordCursorTest, DatabaseProblemsRaiseTheirNumbers) {
         QByteArray text = joinedTables;
         text.replace(R"( join="JOIN")", "").replace(c.from, c.to);
         try {
-            open(text)->openRecords();
+            open(text)->records().open();
             ADD_FAILURE() << c.to.toStdString() << " was accepted";
         } catch (const Error& error) {
             EXPECT_EQ(error.number(), c.number) << error.description();
@@ -107,7 +107,7 @@ TEST_F(SqlRecordCursorTest, KeptSavedDataIsReadInsteadOfTheDatabase) {
         <column name="Orders.amount&quot;x" type="number"/>
         <row><v>Saved</v><v>99</v><v>1.5</v></row></savedData>)");
     ASSERT_TRUE(report->hasSavedData());
-    EXPECT_EQ(readAll(*report->openRecords()), (QList<QStringList>{{"99", "Saved", "1.5"}}));
+    EXPECT_EQ(readAll(*report->records().open()), (QList<QStringList>{{"99", "Saved", "1.5"}}));
     report->discardSavedData();
     EXPECT_FALSE(report->hasSavedData());
 }

@@ -53,7 +53,7 @@ class DataSourceTest : public ::testing::Test {
 
     static QStringList names(ReportDocument& document) {
         QStringList found;
-        const auto records = document.openRecords();
+        const auto records = document.records().open();
         while (records->next())
             found.append(records->value(1).toString());
         return found;
@@ -61,7 +61,7 @@ class DataSourceTest : public ::testing::Test {
 
     static long errorNumber(ReportDocument& document) {
         try {
-            document.openRecords();
+            document.records().open();
         } catch (const Error& error) {
             return error.number();
         }
@@ -139,7 +139,7 @@ TEST_F(DataSourceTest, ServerAndEvaluatorSelectTheSameRecords) {
 
         TableLogon logon = table(*pushed).logon();
         auto perRecord =
-            openSqlRecords(DataConnection::open(logon, "."), *definition_, pushed->recordFields(),
+            openSqlRecords(DataConnection::open(logon, "."), *definition_, pushed->records().recordFields(),
                            Formula::parse(formula), FilterPlacement::PerRecord);
         QStringList inMemory;
         while (perRecord->next())

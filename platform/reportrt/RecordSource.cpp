@@ -1,0 +1,89 @@
+#include "reportrt/RecordSource.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "reportrt/common/RuntimeSource.h"
+#include "reportrt/data/SqlRecordCursor.h"
+#include "reportrt/definition/SavedRecordCursor.h"
+#include "reportrt/formula/FilteredRecordCursor.h"
+
+namespace qr::reportrt {
+
+RecordSource::RecordSource(const ReportDefinition& definition, ReportTables& tables)
+    : definition_(definition), tables_(tables), selectionFormula_(definition.selectionFormula) {}
+
+QList<const ObjectDef*> RecordSource::recordFieldObjects() const {
+    QList<const ObjectDef*> objects;
+    QList<FieldRef> seen;
+    for (const SectionDef& section : definition_.sections) {
+        if (section.kind != SectionDef::Kind::Details)
+            continue;
+        for (const ObjectDef& object : section.objects)
+            if (object.type == ObjectDef::Type::DatabaseField && !seen.contains(object.field)) {
+                seen.append(object.field);
+                objects.append(&object);
+            }
+    }
+    return objects;
+}
+
+QList<FieldRef> RecordSource::recordFields() const {
+    QList<FieldRef> fields;
+    const auto add = [&](const FieldRef& field) {
+        if (!fields.contains(field))
+            fields.append(field);
+    };
+    for (const ObjectDef* object : recordFieldObjects())
+        add(object->field);
+    for (const SectionDef& section : definition_.sections)
+        for (const ObjectDef& object : section.objects) {
+            if (object.type == ObjectDef::Type::DatabaseField || object.type == ObjectDef::Type::Summary)
+                add(object.field);
+            for (const SubreportLink& link : object.links)
+                add(link.mainField);
+        }
+    for (const GroupDef& group : definition_.groups)
+        add(group.field);
+    return fields;
+}
+
+QStringList RecordSource::recordHeadings() const {
+    QStringList headings;
+    for (const ObjectDef* object : recordFieldObjects())
+        headings.append(object->heading);
+    return headings;
+}
+
+QList<FieldRef> RecordSource::savedFields() const {
+    QList<FieldRef> fields = recordFields();
+    for (const FieldRef& field : linkedFields_)
+        if (!fields.contains(field))
+            fields.append(field);
+    return withFormulaFields(fields, Formula::parse(selectionFormula_));
+}
+
+std::unique_ptr<RecordCursor> RecordSource::open(const QList<FieldRef>& fields, Formula filter) {
+    Formula formula = Formula::parse(selectionFormula_) && std::move(filter);
+    if (usesSavedData()) {
+        auto saved =
+            std::make_unique<SavedRecordCursor>(*definition_.savedData, withFormulaFields(fields, formula));
+        if (formula.selectsAll())
+            return saved;
+        return std::make_unique<FilteredRecordCursor>(std::move(saved), std::move(formula), fields);
+    }
+    if (definition_.tables.isEmpty())
+        throw Error(runtime::errors::DatabaseError, RuntimeSource, "the report has no tables");
+    std::shared_ptr<DataConnection> connection =
+        static_cast<ReportTable&>(tables_.item(1)).sharedConnection();
+    for (const TableDef& table : definition_.tables)
+        if (table.dllName != definition_.tables.first().dllName ||
+            table.logOnServerName != definition_.tables.first().logOnServerName)
+            throw Error(runtime::errors::DatabaseError, RuntimeSource,
+                        QStringLiteral(
+                            "table %1 lies in another data source than table %2; one report reads one source")
+                            .arg(table.name, definition_.tables.first().name)
+                            .toStdString());
+    return openSqlRecords(std::move(connection), definition_, fields, std::move(formula));
+}
+
+} // namespace qr::reportrt

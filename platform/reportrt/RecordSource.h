@@ -1,0 +1,57 @@
+#pragma once
+
+#include "reportrt/common/OwningCollection.h"
+#include "reportrt/data/ReportTable.h"
+#include "reportrt/definition/RecordCursor.h"
+#include "reportrt/definition/ReportDefinition.h"
+#include "reportrt/formula/Formula.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace qr::reportrt {
+
+using ReportTables = OwningCollection<runtime::Table, ReportTable>;
+
+// The records of one report body: the fields it reads, and the records its selection formula
+// selects, from its saved data while that is kept, else fresh from its tables' data source.
+class RecordSource {
+  public:
+    RecordSource(const ReportDefinition& definition, ReportTables& tables);
+
+    const QString& selectionFormula() const { return selectionFormula_; }
+    void setSelectionFormula(QString formula) { selectionFormula_ = std::move(formula); }
+
+    bool usesSavedData() const { return definition_.savedData.has_value() && !savedDataDiscarded_; }
+    void discardSavedData() { savedDataDiscarded_ = true; }
+
+    // A field of this body that a containing report links to, which saved data must keep too.
+    void addLinkedField(const FieldRef& field) { linkedFields_.append(field); }
+
+    // The fields a record carries: first the columns of the details, in order, then every other
+    // field the sections, groups, summaries and links use.
+    QList<FieldRef> recordFields() const;
+    // The headings of the details columns.
+    QStringList recordHeadings() const;
+    // The database field objects of the details sections, one per field.
+    QList<const ObjectDef*> recordFieldObjects() const;
+    // What saved data must hold for this body to be shown from it: its record fields, the fields
+    // its selection formula reads and the fields a containing report links to.
+    QList<FieldRef> savedFields() const;
+
+    // The selected records that `filter` also selects.
+    std::unique_ptr<RecordCursor> open(Formula filter = {}) {
+        return open(recordFields(), std::move(filter));
+    }
+    std::unique_ptr<RecordCursor> open(const QList<FieldRef>& fields, Formula filter);
+
+  private:
+    const ReportDefinition& definition_;
+    ReportTables& tables_;
+    QString selectionFormula_;
+    QList<FieldRef> linkedFields_;
+    bool savedDataDiscarded_ = false;
+};
+
+} // namespace qr::reportrt
