@@ -73,6 +73,21 @@ TEST_F(RealRuntimeTest, AnExportThroughTheRuntimesDialogWritesWhatTheBatchExport
     EXPECT_EQ(contentsOf(interactive), contentsOf(batch));
 }
 
+TEST_F(RealRuntimeTest, CancellingTheRuntimesPrintDialogEndsTheRunSilently) {
+    preferences.DefaultReportRunType = "PRINT";
+    load();
+    select("sales.rpt");
+    bool asked = false;
+    whenModalOpens([&](QWidget* dialog) {
+        asked = true;
+        dialog->close();
+    });
+    click("cmdRunReport");
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(presenter.shown.empty()) << presenter.shown[0].text;
+    EXPECT_EQ(control<QPushButton>("cmdRunReport")->text(), "Run Report");
+}
+
 TEST_F(RealRuntimeTest, GetReportInfoReadsTheSummaryWithoutLoggingOn) {
     load();
     select("sales-secured.rpt");
