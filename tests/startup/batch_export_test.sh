@@ -27,6 +27,19 @@ expect_status 0 "TAB export" "$quillrun" -b -rn "[$work/sales.rpt]" -d export -f
 [ "$(wc -l <"$tab")" -eq $((rows + 1)) ] || fail "TAB row count"
 head -1 "$tab" | grep -q $'^Order\tDate\tCustomer' || fail "TAB heading"
 
+# A stream target is written in place: standard output through a pipe, or a shell's redirection.
+for type in CSV TAB TEXT REC XML HTML; do
+    "$quillrun" -b -rn "$work/sales.rpt" -d EXPORT -ft $type -fn "$work/file.$type" 2>/dev/null
+    "$quillrun" -b -rn "$work/sales.rpt" -d EXPORT -ft $type -fn /dev/stdout 2>"$work/stderr" | cat >"$work/piped.$type"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "$type to a pipe: $(cat "$work/stderr")"
+    cmp -s "$work/file.$type" "$work/piped.$type" || fail "$type through /dev/stdout differs from the file export"
+done
+echo "first line" >"$work/appended.csv"
+"$quillrun" -b -rn "$work/sales.rpt" -d EXPORT -ft CSV -fn /dev/stdout >>"$work/appended.csv" 2>/dev/null ||
+    fail "CSV to /dev/stdout redirected to a file"
+[ "$(head -1 "$work/appended.csv")" = "first line" ] && [ "$(wc -l <"$work/appended.csv")" -eq $((rows + 2)) ] ||
+    fail "an export to /dev/stdout should append to what >> opened"
+
 echo "keep me" >"$work/kept.csv"
 sed 's/sales.db/missing.db/' "$work/sales.rpt" >"$work/nodb.rpt"
 expect_status 69 "failed export keeps the old file" "$quillrun" -b -rn "[$work/nodb.rpt]" -d EXPORT -ft csv -fn "[$work/kept.csv]"
