@@ -6,7 +6,7 @@
 #include "engine/clsCrystalReports.h"
 #include "startup/CommandLine.h"
 #include "startup/ExitStatus.h"
-#include "startup/SwitchHelp.h"
+#include "startup/Usage.h"
 #include "util/Text.h"
 
 namespace qr {
@@ -64,27 +64,6 @@ Ending runBatch(SwitchValues values, StartupContext& context) {
     } catch (const std::exception& failure) {
         return endingFor(Error(runtime::errors::Internal, "Quillrun", failure.what()));
     }
-}
-
-void printSwitchHelp(std::ostream& out) {
-    for (std::string_view line : SwitchHelpLines)
-        out << line << '\n';
-}
-
-void printUsage(std::ostream& out) {
-    out << "Usage: quillrun [-b -rn [REPORT] -d EXPORT|PRINTER|EMAIL [SWITCH VALUE]...]\n"
-           "Runs a report unattended with -b; without it opens the Quillrun window.\n"
-           "A value holding spaces is written in square brackets: -fn [/srv/out/sales report.pdf].\n\n";
-    printSwitchHelp(out);
-    out << "\nExport file types: PDF XLS XLSDATAONLY WORD CSV TEXT RTF HTML XML REC CRYSTAL TAB\n"
-           "Connection types (-dc): ACCESSDATABASEPASSWORD ACCESSWORKGROUPSECURITY\n"
-           "  ACCESSBOTHDATABASEWORKGROUP ODBC NTTRUSTED (anything else: the report's own logon)\n"
-           "Exit status: 0 delivered, 64 usage, 66 report not readable, 69 source or service\n"
-           "  unavailable, 70 other runtime error, 73 output or mail store not writable,\n"
-           "  75 mail not sent, 77 logon refused, 78 mail profile missing or wrong, or the\n"
-           "  credentials file readable by others.\n"
-           "Passwords not given with -pw and -dpw come from QUILLRUN_PASSWORD and\n"
-           "  QUILLRUN_DATABASE_PASSWORD, else from ~/.config/quillrun/credentials (see README).\n";
 }
 
 } // namespace

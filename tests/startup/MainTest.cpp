@@ -135,9 +135,13 @@ TEST_F(MainTest, EachFailureHasItsStatusAndOneLine) {
 TEST_F(MainTest, HelpAndVersionRunNothing) {
     const RunResult help = run({"-b", "-rn", "sales.rpt", "-d", "PRINTER", "/?"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(std::count(help.out.begin(), help.out.end(), '\n'), 15);
+    EXPECT_EQ(std::count(help.out.begin(), help.out.end(), '\n'), 16);
     EXPECT_EQ(help.out.substr(0, 19), "/b     -     Batch\n");
-    EXPECT_EQ(run({"--help"}).status, 0);
+    EXPECT_NE(help.out.find("quillrun --help, man quillrun\n"), std::string::npos);
+    const RunResult usage = run({"-b", "--help"});
+    EXPECT_EQ(usage.status, 0);
+    EXPECT_NE(usage.out.find("-cc1, -cc2, -cc3"), std::string::npos);
+    EXPECT_NE(usage.out.find("Manual: man quillrun"), std::string::npos);
     EXPECT_EQ(run({"--version"}).out.rfind("quillrun ", 0), 0U);
     EXPECT_EQ(runtimesOpened_, 0);
 }

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree and reads it back with dpkg-deb: where the files
+# land, that the manual names the package's paths, and what the package depends on.
+set -uo pipefail
+build=$3
+source "$(dirname "$0")/../support/end_to_end.sh"
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log"
+    fail "cpack -G DEB"
+    finish debian_package
+fi
+deb=$(ls "$work"/quillrun_*_amd64.deb)
+
+[ "$(dpkg-deb -f "$deb" Package)" = quillrun ] || fail "package name $(dpkg-deb -f "$deb" Package)"
+dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
+for file in ./usr/bin/quillrun ./usr/bin/quillrun-password ./usr/share/man/man1/quillrun.1 \
+    ./usr/share/bash-completion/completions/quillrun ./usr/share/doc/quillrun/README.md \
+    ./usr/share/quillrun/examples/sales.rpt ./usr/share/quillrun/examples/sales.db; do
+    grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
+done
+! grep -v '^\./usr/' "$work/contents" || fail "the package puts files outside /usr"
+
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/quillrun.1 >"$work/quillrun.1"
+grep -q '^\.I /usr/share/quillrun/examples/$' "$work/quillrun.1" || fail "the packaged manual names other paths"
+
+# Libraries found from the programs, and the plugins and font they load at run time.
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libc6 libqt6core6 libqt6gui6 libqt6sql6 libsodium23 libcurl4 libgmime-3.0-0 \
+    libqt6sql6-sqlite libqt6sql6-odbc fonts-dejavu-core; do
+    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+! grep -qE 'libgtest|libqt6widgets|-dev( |,|$)' <<<"$depends" || fail "Depends holds what the programs do not need: $depends"
+
+finish debian_package

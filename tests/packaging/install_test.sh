@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary DESTDIR and uses what was installed: the program on an
+# installed example from another folder, and the manual pages, which must render without a warning
+# and name every switch that --help lists.
+set -uo pipefail
+build=$3
+source "$(dirname "$0")/../support/end_to_end.sh"
+
+root=$work/root
+if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
+    cat "$work/install.log"
+    fail "cmake --install"
+    finish install_destdir
+fi
+
+for file in bin/quillrun bin/quillrun-password share/man/man1/quillrun.1 share/man/man1/quillrun-password.1 \
+    share/bash-completion/completions/quillrun share/doc/quillrun/README.md \
+    share/quillrun/examples/sales.rpt share/quillrun/examples/sales.db share/quillrun/examples/sales.qwg; do
+    [ -f "$root/usr/$file" ] || fail "not installed: /usr/$file"
+done
+
+examples=$root/usr/share/quillrun/examples
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && "$root/usr/bin/quillrun" -b -rn "$examples/sales.rpt" -d EXPORT -ft CSV \
+    -fn 'sales report.csv' 2>"$work/err") || fail "installed quillrun exited $?: $(cat "$work/err")"
+orders=$(sqlite3 "$examples/sales.db" 'SELECT count(*) FROM orders')
+lines=$(wc -l <"$work/elsewhere/sales report.csv")
+[ "$lines" -eq $((orders + 1)) ] || fail "the installed example exported $lines lines for $orders orders"
+
+manuals=$root/usr/share/man/man1
+for page in "$manuals"/*.1; do
+    warnings=$(groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
+    ! grep -n '@[A-Z_]*@' "$page" || fail "$(basename "$page") keeps a placeholder"
+done
+grep -q '^\.I /usr/share/quillrun/examples/$' "$manuals/quillrun.1" || fail "the manual does not name the installed examples"
+
+# Every switch --help lists is in the manual ("\-" is how a manual writes "-").
+manual_text=$(sed 's/\\-/-/g' "$manuals/quillrun.1")
+switches=$("$root/usr/bin/quillrun" --help | grep -oE '(^|[ ,])--?[a-z][a-z0-9]*' | tr -d ' ,' | sort -u)
+[ "$(wc -l <<<"$switches")" -gt 20 ] || fail "--help lists too few switches: $switches"
+for switch in $switches; do
+    grep -qE -- "(^|[ \"(])$switch([ \",]|\$)" <<<"$manual_text" || fail "the manual does not name $switch"
+done
+
+finish install_destdir
