@@ -6,5 +6,5 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_TESTS=OFF >/de
 cmake --build build-release -j"$(nproc)" --target quillrun
 scripts/make-examples.sh
 mkdir -p out
-build-release/quillrun -b -rn [examples/sales.rpt] -d EXPORT -ft CSV -fn [out/sales.csv]
+build-release/quillrun -b -rn examples/sales.rpt -d EXPORT -ft CSV -fn out/sales.csv
 echo "Exported the example report to $(pwd)/out/sales.csv"

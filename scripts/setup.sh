@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what building, testing and benchmarking Quillrun need on Debian 12.
-# Idempotent: asks apt only for packages that are missing.
+# Installs what Quillrun needs on Debian 12, asking apt only for packages that are missing.
+#   bash scripts/setup.sh           building and running the program (scripts/run-example.sh)
+#   bash scripts/setup.sh package   that, and building the Debian package (scripts/build-deb.sh)
+#   bash scripts/setup.sh test      all of that, the test suite, the fuzzing script and the benchmarks
 set -euo pipefail
 
-packages=(
-    # build
+build_and_run=(
     cmake g++ make pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libsodium-dev libsqlite3-dev
     libcurl4-openssl-dev libgmime-3.0-dev ca-certificates
@@ -14,20 +15,36 @@ packages=(
     libxlsxwriter-dev libzip-dev
     # printing
     libcups2-dev
-    # tests
+    # the example databases are built from SQL text
+    sqlite3
+)
+packaging=(dpkg-dev file)
+tests=(
     googletest libgtest-dev libgmock-dev
-    sqlite3 clang-format git
+    clang-format git
     poppler-utils qpdf libxml2-utils libreoffice-calc libreoffice-writer
     cups printer-driver-cups-pdf
     python3 python3-aiosmtpd openssl
     # desktop programs on a private X server, and their screenshots
     xvfb xdotool imagemagick
     postgresql-15 odbc-postgresql libsqliteodbc
+    # the manual pages (tests/packaging)
+    groff-base
     # fuzzing (tests/platform/reportrt/fuzz/run_fuzz.sh)
     clang
     # benchmarks
     libbenchmark-dev time
 )
+
+case "${1:-}" in
+"") packages=("${build_and_run[@]}") ;;
+package) packages=("${build_and_run[@]}" "${packaging[@]}") ;;
+test) packages=("${build_and_run[@]}" "${packaging[@]}" "${tests[@]}") ;;
+*)
+    echo "usage: bash scripts/setup.sh [package|test]" >&2
+    exit 64
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
