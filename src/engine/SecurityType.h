@@ -27,5 +27,7 @@ inline constexpr std::array<std::string_view, 6> SecurityListTexts = {
 
 // The batch keyword's SecurityType; anything unknown (untrimmed, letter case ignored) gives 0.
 SecurityType securityTypeFromKeyword(std::string_view keyword);
+// The batch keyword that selects the type; empty for NoSecurity, which needs none.
+std::string_view securityTypeKeyword(SecurityType type);
 
 } // namespace qr

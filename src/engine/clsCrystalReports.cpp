@@ -3,6 +3,7 @@
 #include "api/ExportFormats.h"
 #include "api/ReportRuntime.h"
 #include "engine/ExportFormats.h"
+#include "engine/Subreports.h"
 #include "engine/TableLogon.h"
 #include "mail/clsEmailWrapper.h"
 #include "util/Text.h"
@@ -32,17 +33,10 @@ BatchOutcome clsCrystalReports::RunReport() {
     if (!LogOnReportTables(*report_))
         return {Outcome::LogonFailed, ReportName};
 
-    runtime::Sections& sections = report_->sections();
-    for (int s = 1, sectionCount = sections.count(); s <= sectionCount; ++s) {
-        runtime::ReportObjects& objects = sections.item(s).reportObjects();
-        for (int o = 1, objectCount = objects.count(); o <= objectCount; ++o) {
-            runtime::ReportObject& object = objects.item(o);
-            if (object.kind() != static_cast<int>(runtime::ReportObjectKind::Subreport))
-                continue;
-            subreport_ = report_->openSubreport(object.subreportName());
-            if (!LogOnReportTables(*subreport_))
-                return {Outcome::LogonFailed, object.subreportName()};
-        }
+    for (const std::string& name : subreportNames(*report_)) {
+        subreport_ = report_->openSubreport(name);
+        if (!LogOnReportTables(*subreport_))
+            return {Outcome::LogonFailed, name};
     }
 
     const std::string destination = toUpperAscii(Destination);

@@ -66,6 +66,16 @@ bool isUsableValue(const std::string& token) {
     return findSwitch(token) == nullptr && !token.starts_with('-');
 }
 
+// The switch at switchIndex has no usable value; a password's value is never kept for the message.
+void markMalformed(CommandLine& result, const std::vector<std::string>& tokens, std::size_t switchIndex,
+                   bool secretValue) {
+    result.action = CommandLine::Action::Malformed;
+    result.problemSwitch = tokens[switchIndex];
+    result.problemWordSecret = secretValue;
+    if (switchIndex + 1 < tokens.size() && !secretValue)
+        result.problemWord = tokens[switchIndex + 1];
+}
+
 } // namespace
 
 std::string GetSwitchValue(const std::vector<std::string>& tokens, std::size_t& index) {
@@ -96,6 +106,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& tokens) {
             result.action = tokens[i] == "--help" ? Action::PrintUsage : Action::PrintVersion;
             return result;
         }
+        if (tokens[i] == "--describe") {
+            if (i + 1 == tokens.size() || !isUsableValue(tokens[i + 1])) {
+                markMalformed(result, tokens, i, false);
+                return result;
+            }
+            result.action = Action::Describe;
+            result.values.ReportName = tokens[i + 1];
+            return result;
+        }
         const Switch* found = findSwitch(tokens[i]);
         // A word starting with "-" is a misspelt switch rather than the rest of a value.
         const Switch* valueOf = std::exchange(previousValueOf, nullptr);
@@ -124,11 +143,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& tokens) {
         case SwitchKind::Word:
         case SwitchKind::Bracketed: {
             if (i + 1 == tokens.size() || !isUsableValue(tokens[i + 1])) {
-                result.action = Action::Malformed;
-                result.problemSwitch = tokens[i];
-                result.problemWordSecret = isPassword(*found);
-                if (i + 1 < tokens.size() && !result.problemWordSecret)
-                    result.problemWord = tokens[i + 1];
+                markMalformed(result, tokens, i, isPassword(*found));
                 return result;
             }
             valueSwitchToken = tokens[i];

@@ -21,11 +21,13 @@ struct CommandLine {
         ShowSwitchHelp,
         PrintUsage,
         PrintVersion,
+        Describe,
         Malformed,
         UnknownWord
     };
 
     Action action = Action::Interactive;
+    // For Describe, the report is ReportName.
     SwitchValues values;
     // Malformed: the switch as typed and the token that stood for its value (empty when the switch
     // was the last token). UnknownWord: the word, and the switch whose value it follows (empty when

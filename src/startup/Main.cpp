@@ -3,6 +3,7 @@
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "api/ReportRuntime.h"
+#include "engine/ReportDescription.h"
 #include "engine/clsCrystalReports.h"
 #include "startup/CommandLine.h"
 #include "startup/ExitStatus.h"
@@ -45,11 +46,22 @@ void fillJob(clsCrystalReports& job, const SwitchValues& values) {
     }
 }
 
+// Runs the work and turns what it throws into the program's ending.
+Ending endingOf(const std::function<Ending()>& work) {
+    try {
+        return work();
+    } catch (const Error& error) {
+        return endingFor(error);
+    } catch (const std::exception& failure) {
+        return endingFor(Error(runtime::errors::Internal, "Quillrun", failure.what()));
+    }
+}
+
 Ending runBatch(SwitchValues values, StartupContext& context) {
     if (context.environment)
         if (const std::string problem = fillBlankPasswords(values, context.environment); !problem.empty())
             return {exitstatus::Config, problem};
-    try {
+    return endingOf([&] {
         clsCrystalReports job(context.openReportRuntime(), ConnectionTrace::forThisBuild(),
                               context.openMailSession);
         fillJob(job, values);
@@ -59,11 +71,14 @@ Ending runBatch(SwitchValues values, StartupContext& context) {
             !isDestination(values.Destination))
             outcome = {BatchOutcome::Kind::UnknownDestination, values.Destination};
         return endingFor(outcome);
-    } catch (const Error& error) {
-        return endingFor(error);
-    } catch (const std::exception& failure) {
-        return endingFor(Error(runtime::errors::Internal, "Quillrun", failure.what()));
-    }
+    });
+}
+
+Ending describe(const std::string& report, StartupContext& context) {
+    return endingOf([&] {
+        describeReport(*context.openReportRuntime(), report, context.out);
+        return Ending{};
+    });
 }
 
 } // namespace
@@ -85,6 +100,9 @@ int Main(const std::vector<std::string>& tokens, StartupContext& context) {
     case Action::ShowSwitchHelp:
         if (!context.showSwitchHelpWindow || !context.showSwitchHelpWindow())
             printSwitchHelp(context.out);
+        break;
+    case Action::Describe:
+        ending = describe(commandLine.values.ReportName, context);
         break;
     case Action::Malformed:
         ending = endingForMalformed(commandLine);

@@ -36,7 +36,7 @@ A switch is a whole word, in any letter case, written with "-" or "/".
   -s,   -subject SUBJECT              mail subject
   -e,   -emailsystem SYSTEM           MAPI, EXCHANGE or SMTP
   -ep,  -emailprofile PROFILE         mail profile (built in: local)
-  -h,   /?, -help                     the help window's short list
+  -h,   /?, -help                     the switch help window (its list without a display)
   --help                              this text
   --version                           the version
   --describe REPORT                   the report's tables, the logon each needs, its

@@ -173,7 +173,7 @@ TEST_F(MainTest, WindowsOpenOnlyWithoutABatchSwitch) {
     display = false;
     EXPECT_EQ(Main({"/?"}, context), 0);
     const std::string printed = out.str();
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 15) << "printed without a display";
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 16) << "printed without a display";
     EXPECT_EQ(mainWindows, 3);
 }
 

@@ -67,7 +67,8 @@ QString databaseFolder(const QSqlDatabase& db, const QString& reportFolder) {
 
 } // namespace
 
-std::unique_ptr<DataConnection> DataConnection::open(const TableLogon& logon, const QString& reportFolder) {
+std::unique_ptr<DataConnection> DataConnection::connect(const TableLogon& logon,
+                                                        const QString& reportFolder) {
     const QString dll = logon.table.dllName.toLower();
     const bool odbc = dll == QLatin1String("odbc");
     if (!odbc && dll != QLatin1String("sqlite"))
@@ -87,9 +88,27 @@ std::unique_ptr<DataConnection> DataConnection::open(const TableLogon& logon, co
         raise(openFailureNumber(db.lastError()),
               QStringLiteral("table %1: cannot connect to \"%2\": %3")
                   .arg(logon.table.name, serverName(logon), db.lastError().text()));
+    return connection;
+}
+
+std::unique_ptr<DataConnection> DataConnection::open(const TableLogon& logon, const QString& reportFolder) {
+    std::unique_ptr<DataConnection> connection = connect(logon, reportFolder);
+    const QSqlDatabase db = connection->database();
     checkFileDatabaseLogon(db, {logon.sessionSet, logon.sessionUser, logon.sessionPassword},
                            databaseFolder(db, reportFolder));
     return connection;
+}
+
+runtime::LogonRequirement DataConnection::requirement(const TableDef& table, const QString& reportFolder) {
+    TableLogon stored;
+    stored.table = table;
+    try {
+        return fileDatabaseRequirement(connect(stored, reportFolder)->database());
+    } catch (const Error& error) {
+        if (error.number() == runtime::errors::LogOnRefused)
+            return runtime::LogonRequirement::ServerLogin;
+        throw;
+    }
 }
 
 DataConnection::~DataConnection() {

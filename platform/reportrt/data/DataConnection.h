@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/LogonRequirement.h"
 #include "reportrt/definition/ReportDefinition.h"
 
 #include <QSqlDatabase>
@@ -27,6 +28,9 @@ class DataConnection {
   public:
     // Throws qr::Error 20599 when the source cannot be found, 20535 when it refuses the logon.
     static std::unique_ptr<DataConnection> open(const TableLogon& logon, const QString& reportFolder);
+    // What the table's source asks of a logon, found by opening it as the report stores it.
+    // Throws qr::Error 20599 when the source cannot be found or reached.
+    static runtime::LogonRequirement requirement(const TableDef& table, const QString& reportFolder);
     ~DataConnection();
 
     DataConnection(const DataConnection&) = delete;
@@ -36,6 +40,8 @@ class DataConnection {
 
   private:
     explicit DataConnection(QString name) : name_(std::move(name)) {}
+    // The source opened, its own security not yet checked.
+    static std::unique_ptr<DataConnection> connect(const TableLogon& logon, const QString& reportFolder);
     QString name_;
 };
 

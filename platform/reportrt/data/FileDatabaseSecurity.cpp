@@ -75,4 +75,16 @@ void checkFileDatabaseLogon(const QSqlDatabase& db, const SessionCredentials& se
                   .arg(session.user));
 }
 
+runtime::LogonRequirement fileDatabaseRequirement(const QSqlDatabase& db) {
+    using runtime::LogonRequirement;
+    const std::map<QString, QString> settings = securitySettings(db);
+    const bool databasePassword = settings.contains(QStringLiteral("database password"));
+    const bool workgroup = settings.contains(QStringLiteral("workgroup"));
+    if (databasePassword && workgroup)
+        return LogonRequirement::DatabasePasswordAndWorkgroup;
+    if (databasePassword)
+        return LogonRequirement::DatabasePassword;
+    return workgroup ? LogonRequirement::Workgroup : LogonRequirement::None;
+}
+
 } // namespace qr::reportrt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/LogonRequirement.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -18,5 +20,8 @@ struct SessionCredentials {
 // a relative workgroup file name starts from. Throws qr::Error 20535 when the session does not
 // satisfy them, 20599 when the workgroup file cannot be read.
 void checkFileDatabaseLogon(const QSqlDatabase& db, const SessionCredentials& session, const QString& folder);
+
+// What a session must bring to satisfy the database, read from its quillrun_security table.
+runtime::LogonRequirement fileDatabaseRequirement(const QSqlDatabase& db);
 
 } // namespace qr::reportrt

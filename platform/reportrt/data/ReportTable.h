@@ -5,7 +5,7 @@
 
 namespace qr::reportrt {
 
-class ReportTable : public runtime::Table {
+class ReportTable : public runtime::Table, public runtime::LogonRequirementProbe {
   public:
     ReportTable(const TableDef& table, QString reportFolder);
 
@@ -25,6 +25,9 @@ class ReportTable : public runtime::Table {
     void setLogOnInfo(const std::string& server, const std::string& database, const std::string& user,
                       const std::string& password) override;
     bool testConnectivity() override;
+    runtime::LogonRequirement logOnRequirement() override {
+        return DataConnection::requirement(logon_.table, reportFolder_);
+    }
 
     const TableLogon& logon() const { return logon_; }
     std::unique_ptr<DataConnection> connect() const { return DataConnection::open(logon_, reportFolder_); }
