@@ -65,11 +65,13 @@ class Describer {
         for (int i = 1, count = tables.count(); i <= count; ++i)
             table(tables.item(i), indent + "  ");
 
-        std::vector<std::string> described;
-        for (const std::string& name : subreportNames(report)) {
-            if (std::find(described.begin(), described.end(), name) != described.end())
-                continue;
-            described.push_back(name);
+        std::vector<std::string> names;
+        forEachSubreport(report, [&](const std::string& name) {
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+            return true;
+        });
+        for (const std::string& name : names) {
             out_ << indent << "Subreport: " << printableText(name) << '\n';
             this->report(*report.openSubreport(name), indent + "  ");
         }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace qr {
 
@@ -9,8 +9,8 @@ namespace runtime {
 class Report;
 }
 
-// The subreport objects' names, section by section in the report's order (a subreport placed twice
-// is named twice).
-std::vector<std::string> subreportNames(runtime::Report& report);
+// Calls `visit` with the name of each subreport object, section by section in the report's order
+// (a subreport placed twice is visited twice), until it returns false.
+void forEachSubreport(runtime::Report& report, const std::function<bool(const std::string& name)>& visit);
 
 } // namespace qr

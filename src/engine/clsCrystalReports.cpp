@@ -8,6 +8,8 @@
 #include "mail/clsEmailWrapper.h"
 #include "util/Text.h"
 
+#include <optional>
+
 namespace qr {
 
 using Outcome = BatchOutcome::Kind;
@@ -33,11 +35,15 @@ BatchOutcome clsCrystalReports::RunReport() {
     if (!LogOnReportTables(*report_))
         return {Outcome::LogonFailed, ReportName};
 
-    for (const std::string& name : subreportNames(*report_)) {
+    std::optional<std::string> refused;
+    forEachSubreport(*report_, [&](const std::string& name) {
         subreport_ = report_->openSubreport(name);
         if (!LogOnReportTables(*subreport_))
-            return {Outcome::LogonFailed, name};
-    }
+            refused = name;
+        return !refused;
+    });
+    if (refused)
+        return {Outcome::LogonFailed, *refused};
 
     const std::string destination = toUpperAscii(Destination);
     if (destination == "EXPORT")

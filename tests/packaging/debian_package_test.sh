@@ -30,6 +30,6 @@ for package in libc6 libqt6core6 libqt6gui6 libqt6sql6 libsodium23 libcurl4 libg
     libqt6sql6-sqlite libqt6sql6-odbc fonts-dejavu-core; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
-! grep -qE 'libgtest|libqt6widgets|-dev( |,|$)' <<<"$depends" || fail "Depends holds what the programs do not need: $depends"
+! grep -qE 'libgtest|libgmock|-dev( |,|$)' <<<"$depends" || fail "Depends holds what the programs do not need: $depends"
 
 finish debian_package
