@@ -14,7 +14,7 @@ deb=$(ls "$work"/quillrun_*_amd64.deb)
 
 [ "$(dpkg-deb -f "$deb" Package)" = quillrun ] || fail "package name $(dpkg-deb -f "$deb" Package)"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
-for file in ./usr/bin/quillrun ./usr/bin/quillrun-password ./usr/share/man/man1/quillrun.1 \
+for file in ./usr/bin/quillrun ./usr/bin/quillrun-password ./usr/bin/quillrun-workgroup ./usr/share/man/man1/quillrun.1 \
     ./usr/share/bash-completion/completions/quillrun ./usr/share/doc/quillrun/README.md \
     ./usr/share/quillrun/examples/sales.rpt ./usr/share/quillrun/examples/sales.db; do
     grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
@@ -27,7 +27,7 @@ grep -q '^\.I /usr/share/quillrun/examples/$' "$work/quillrun.1" || fail "the pa
 # Libraries found from the programs, and the plugins and font they load at run time.
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libc6 libqt6core6 libqt6gui6 libqt6sql6 libsodium23 libcurl4 libgmime-3.0-0 \
-    libqt6sql6-sqlite libqt6sql6-odbc fonts-dejavu-core; do
+    libqt6widgets6 libqt6sql6-sqlite libqt6sql6-odbc qt6-qpa-plugins fonts-dejavu-core; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 ! grep -qE 'libgtest|libgmock|-dev( |,|$)' <<<"$depends" || fail "Depends holds what the programs do not need: $depends"

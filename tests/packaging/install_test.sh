@@ -13,7 +13,7 @@ if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2
     finish install_destdir
 fi
 
-for file in bin/quillrun bin/quillrun-password share/man/man1/quillrun.1 share/man/man1/quillrun-password.1 \
+for file in bin/quillrun bin/quillrun-password bin/quillrun-workgroup share/man/man1/quillrun.1 share/man/man1/quillrun-password.1 \
     share/bash-completion/completions/quillrun share/doc/quillrun/README.md \
     share/quillrun/examples/sales.rpt share/quillrun/examples/sales.db share/quillrun/examples/sales.qwg; do
     [ -f "$root/usr/$file" ] || fail "not installed: /usr/$file"
