@@ -16,7 +16,8 @@ deb=$(ls "$work"/quillrun_*_amd64.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
 for file in ./usr/bin/quillrun ./usr/bin/quillrun-password ./usr/bin/quillrun-workgroup ./usr/share/man/man1/quillrun.1 \
     ./usr/share/bash-completion/completions/quillrun ./usr/share/doc/quillrun/README.md \
-    ./usr/share/quillrun/examples/sales.rpt ./usr/share/quillrun/examples/sales.db; do
+    ./usr/share/quillrun/examples/sales.rpt ./usr/share/quillrun/examples/sales.db \
+    ./usr/libexec/quillrun/quillrun ./usr/libexec/quillrun/QuillrunSTD.html; do
     grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
 done
 ! grep -v '^\./usr/' "$work/contents" || fail "the package puts files outside /usr"

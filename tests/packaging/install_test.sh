@@ -19,6 +19,12 @@ for file in bin/quillrun bin/quillrun-password bin/quillrun-workgroup share/man/
     [ -f "$root/usr/$file" ] || fail "not installed: /usr/$file"
 done
 
+# The window finds the help file and the workgroup tool beside the program it runs as.
+programs=$(dirname "$(readlink -f "$root/usr/bin/quillrun")")
+for file in QuillrunSTD.html quillrun-workgroup; do
+    [ -f "$programs/$file" ] || fail "$file is not beside the installed program in $programs"
+done
+
 examples=$root/usr/share/quillrun/examples
 mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && "$root/usr/bin/quillrun" -b -rn "$examples/sales.rpt" -d EXPORT -ft CSV \
