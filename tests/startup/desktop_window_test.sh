@@ -23,7 +23,7 @@ status=$?
 [ "$status" -eq 69 ] || fail "without a display the window start ended with $status, not 69"
 grep -q "no display" "$work/err" || fail "without a display nothing was said: $(cat "$work/err")"
 "${no_display[@]}" "$quillrun" -h >"$work/help.txt" || fail "the help without a display failed"
-[ "$(wc -l <"$work/help.txt")" -eq 15 ] || fail "the help without a display is not fifteen lines"
+[ "$(wc -l <"$work/help.txt")" -eq 16 ] || fail "the help without a display is not its fifteen lines and where the rest is"
 
 copy_sales_example
 mkdir -p "$work/registry" "$work/runtime"
