@@ -7,7 +7,7 @@ set -euo pipefail
 
 build_and_run=(
     cmake g++ make pkg-config
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libsodium-dev libsqlite3-dev
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libsodium-dev libsqlite3-dev unixodbc-dev
     libcurl4-openssl-dev libgmime-3.0-dev ca-certificates
     # page layout: a font fontconfig finds (without one, PDFs come out without text)
     fontconfig fonts-dejavu-core

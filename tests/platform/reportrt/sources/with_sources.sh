@@ -9,7 +9,8 @@
 #   QUILLRUN_TEST_PG_PORT, QUILLRUN_TEST_PG_SOCKET
 #   QUILLRUN_TEST_PG_USER, QUILLRUN_TEST_PG_PASSWORD  a role with a password, owner of "shop",
 #                                                     which holds examples/postgres/shop.sql
-# The cluster is stopped by its own process id whatever the command does.
+# The cluster is stopped by its own process id whatever the command does, and the command after
+# QUILLRUN_SOURCES_TIMEOUT seconds (default 240).
 # Without PostgreSQL or root the command runs with QUILLRUN_TEST_PG_PORT unset.
 set -uo pipefail
 work=$(mktemp -d /tmp/quillrun-sources.XXXXXX)
@@ -87,4 +88,4 @@ Driver=SQLite3
 Database=$QUILLRUN_TEST_SQLITE
 INI
 
-timeout 240 "$@"
+timeout "${QUILLRUN_SOURCES_TIMEOUT:-240}" "$@"
