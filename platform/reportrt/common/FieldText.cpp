@@ -2,17 +2,117 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringEncoder>
+
+#include <charconv>
+#include <iterator>
 
 namespace qr::reportrt {
+
+namespace {
+
+char* putDigits(char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return at + width;
+}
+
+bool isIsoDate(const DateTimeParts& parts) {
+    return parts.year >= 0 && parts.year <= 9999 && QDate::isValid(parts.year, parts.month, parts.day);
+}
+
+bool isTime(const DateTimeParts& parts) {
+    return QTime::isValid(parts.hour, parts.minute, parts.second, parts.millisecond);
+}
+
+char* putDate(char* at, const DateTimeParts& parts) {
+    at = putDigits(at, parts.year, 4);
+    *at++ = '-';
+    at = putDigits(at, parts.month, 2);
+    *at++ = '-';
+    return putDigits(at, parts.day, 2);
+}
+
+char* putTime(char* at, const DateTimeParts& parts) {
+    at = putDigits(at, parts.hour, 2);
+    *at++ = ':';
+    at = putDigits(at, parts.minute, 2);
+    *at++ = ':';
+    return putDigits(at, parts.second, 2);
+}
+
+DateTimeParts partsOf(QDate date, QTime time = {}) {
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec()};
+}
+
+QString latin1(const QByteArray& text) {
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+bool appendDateText(const DateTimeParts& parts, QByteArray& out) {
+    if (!isIsoDate(parts))
+        return false;
+    char text[10];
+    out.append(text, putDate(text, parts) - text);
+    return true;
+}
+
+bool appendTimeText(const DateTimeParts& parts, QByteArray& out) {
+    if (!isTime(parts))
+        return false;
+    char text[12];
+    char* end = putTime(text, parts);
+    *end++ = '.';
+    end = putDigits(end, parts.millisecond, 3);
+    out.append(text, end - text);
+    return true;
+}
+
+bool appendDateTimeText(const DateTimeParts& parts, QByteArray& out) {
+    if (!isIsoDate(parts) || !isTime(parts))
+        return false;
+    char text[19];
+    char* end = putDate(text, parts);
+    *end++ = ' ';
+    out.append(text, putTime(end, parts) - text);
+    return true;
+}
+
+void appendInteger(qint64 number, QByteArray& out) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    out.append(digits, end - digits);
+}
+
+void appendUtf8(QStringView text, QByteArray& out) {
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8);
+    const qsizetype start = out.size();
+    out.resize(start + encoder.requiredSpace(text.size()));
+    char* const end = encoder.appendToBuffer(out.data() + start, text);
+    out.resize(end - out.constData());
+}
 
 QString fieldText(const QVariant& value) {
     if (value.isNull())
         return {};
+    QByteArray text;
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        appendDateText(partsOf(value.toDate()), text);
+        return latin1(text);
+    case QMetaType::QTime:
+        appendTimeText(partsOf({}, value.toTime()), text);
+        return latin1(text);
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (appendDateTimeText(partsOf(dateTime.date(), dateTime.time()), text))
+            return latin1(text);
+        return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     default:

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 namespace qr::reportrt {
@@ -11,5 +13,26 @@ QString fieldText(const QVariant& value);
 
 // Whether the value holds a number of any width.
 bool isNumber(const QVariant& value);
+
+// The parts of a date, a time of day or both, as a data source hands them over.
+struct DateTimeParts {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+
+// fieldText of a date ("2024-02-29"), a time ("13:45:06.500") and a date with a time
+// ("2024-02-29 13:45:06"), appended as ASCII without Qt's per-value formatting. Invalid parts, and
+// dates outside the years 0 to 9999, have no such form: nothing is appended and the result is false.
+bool appendDateText(const DateTimeParts& parts, QByteArray& out);
+bool appendTimeText(const DateTimeParts& parts, QByteArray& out);
+bool appendDateTimeText(const DateTimeParts& parts, QByteArray& out);
+
+void appendInteger(qint64 number, QByteArray& out);
+void appendUtf8(QStringView text, QByteArray& out);
 
 } // namespace qr::reportrt

@@ -3,12 +3,9 @@
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
+#include "reportrt/data/OdbcRecordCursor.h"
 #include "reportrt/data/SqliteRecordCursor.h"
 #include "reportrt/formula/FilteredRecordCursor.h"
-
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace qr::reportrt {
 
@@ -92,7 +89,7 @@ std::unique_ptr<RecordCursor> openQuery(std::shared_ptr<DataConnection> connecti
                                         const QVariantList& parameters, const QList<FieldRef>& fields) {
     if (SqliteRecordCursor::canRead(*connection))
         return std::make_unique<SqliteRecordCursor>(std::move(connection), sql, parameters, fields);
-    return std::make_unique<SqlRecordCursor>(std::move(connection), sql, parameters, fields);
+    return std::make_unique<OdbcRecordCursor>(std::move(connection), sql, parameters, fields);
 }
 
 } // namespace
@@ -139,58 +136,6 @@ std::unique_ptr<RecordCursor> openSqlRecords(std::shared_ptr<DataConnection> con
     if (formula.selectsAll())
         return all;
     return std::make_unique<FilteredRecordCursor>(std::move(all), std::move(formula), fields);
-}
-
-SqlRecordCursor::SqlRecordCursor(std::shared_ptr<DataConnection> connection, const QString& sql,
-                                 const QVariantList& parameters, QList<FieldRef> fields)
-    : connection_(std::move(connection)), fields_(std::move(fields)), query_(connection_->database()) {
-    query_.setForwardOnly(true);
-    if (!query_.prepare(sql))
-        raiseDatabaseError(
-            QStringLiteral("the database refused the report's query: %1").arg(query_.lastError().text()));
-    for (const QVariant& parameter : parameters)
-        query_.addBindValue(parameter);
-    if (!query_.exec())
-        raiseDatabaseError(
-            QStringLiteral("the database refused the report's query: %1").arg(query_.lastError().text()));
-    const QSqlRecord record = query_.record();
-    for (int i = 0; i < record.count(); ++i) {
-        const int type = record.field(i).metaType().id();
-        decimalColumns_.append(type == QMetaType::Double || type == QMetaType::Float);
-    }
-}
-
-QVariant SqlRecordCursor::value(int column) const {
-    QVariant data = query_.value(column);
-    if (isDecimalText(column, data)) {
-        bool ok = false;
-        const double number = data.toString().toDouble(&ok);
-        if (ok)
-            return number;
-    }
-    return data;
-}
-
-void SqlRecordCursor::appendText(int column, QByteArray& out) const {
-    const QVariant data = query_.value(column);
-    if (isDecimalText(column, data))
-        out += data.toString().toUtf8();
-    else
-        RecordCursor::appendText(column, out);
-}
-
-bool SqlRecordCursor::isDecimalText(int column, const QVariant& data) const {
-    return column < decimalColumns_.size() && decimalColumns_[column] &&
-           data.typeId() == QMetaType::QString && !data.isNull();
-}
-
-bool SqlRecordCursor::next() {
-    if (query_.next())
-        return true;
-    if (query_.lastError().isValid())
-        raiseDatabaseError(
-            QStringLiteral("reading the report's records failed: %1").arg(query_.lastError().text()));
-    return false;
 }
 
 } // namespace qr::reportrt

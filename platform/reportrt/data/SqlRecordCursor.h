@@ -5,7 +5,6 @@
 #include "reportrt/definition/RecordCursor.h"
 
 #include <QSqlDriver>
-#include <QSqlQuery>
 
 #include <memory>
 
@@ -26,28 +25,5 @@ std::unique_ptr<RecordCursor>
 openSqlRecords(std::shared_ptr<DataConnection> connection, const ReportDefinition& report,
                const QList<FieldRef>& fields, Formula formula,
                FilterPlacement placement = FilterPlacement::InDatabaseWherePossible);
-
-// Streams the records of a report from its database, forward only.
-class SqlRecordCursor : public RecordCursor {
-  public:
-    // Throws qr::Error 20534 when the database refuses the query.
-    SqlRecordCursor(std::shared_ptr<DataConnection> connection, const QString& sql,
-                    const QVariantList& parameters, QList<FieldRef> fields);
-
-    const QList<FieldRef>& columns() const override { return fields_; }
-    bool next() override;
-    // Decimal and floating-point values arrive as exact text: formulas and layout get numbers, text
-    // exports the digits as the server sent them.
-    QVariant value(int column) const override;
-    void appendText(int column, QByteArray& out) const override;
-
-  private:
-    bool isDecimalText(int column, const QVariant& data) const;
-
-    std::shared_ptr<DataConnection> connection_;
-    QList<FieldRef> fields_;
-    QSqlQuery query_;
-    QList<bool> decimalColumns_;
-};
 
 } // namespace qr::reportrt

@@ -9,9 +9,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
-#include <iterator>
-
 namespace qr::reportrt {
 
 namespace {
@@ -100,13 +97,9 @@ QVariant SqliteRecordCursor::value(int column) const {
 
 void SqliteRecordCursor::appendText(int column, QByteArray& out) const {
     switch (sqlite3_column_type(statement_, column)) {
-    case SQLITE_INTEGER: {
-        char digits[24];
-        const auto end =
-            std::to_chars(std::begin(digits), std::end(digits), sqlite3_column_int64(statement_, column)).ptr;
-        out.append(digits, end - digits);
+    case SQLITE_INTEGER:
+        appendInteger(sqlite3_column_int64(statement_, column), out);
         return;
-    }
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
