@@ -1,3 +1,4 @@
+#include "../dialogs/ModalDriver.h"
 #include "MainWindowFixture.h"
 #include "ui/dialogs/SecurityList.h"
 
@@ -186,6 +187,22 @@ TEST_F(frmMainTest, MenusCarryTheirTextsAndStartHelpAndPrograms) {
     EXPECT_EQ(launcher.requests[0].showCommand, 1) << "without parameters the normal show command";
     EXPECT_EQ(launcher.requests[1].target, frmMain::webSiteAddress());
     EXPECT_EQ(launcher.requests[1].showCommand, 1);
+}
+
+TEST_F(frmMainTest, PrinterSetupShowsThePrinterDialogAndRestoresThePointer) {
+    load();
+    QString shown;
+    bool hourglassWhileShown = true;
+    whenModalOpens([&](QWidget* dialog) {
+        shown = dialog->objectName();
+        hourglassWhileShown = QApplication::overrideCursor() != nullptr;
+        dialog->close();
+    });
+    trigger("mnuFilePrinterSetup");
+    EXPECT_EQ(shown, "CommonDialogPrint");
+    EXPECT_FALSE(hourglassWhileShown);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(presenter.shown.empty());
 }
 
 TEST_F(frmMainTest, UserPreferencesMovesTheBrowserOnlyToAFolderThatExists) {
