@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Lays a grouped report of 100,000 records out into a kept page document (two passes: the report
-# shows "Page N of M" and group totals in its headers) and shows, side by side, when page 1 was
-# available and how long the whole layout took, with the peak memory of holding every page.
+# Lays a grouped report of 100,000 records ("Page N of M", group totals) out into a kept page
+# document and shows, side by side, when page 1 was available and how long the whole layout took,
+# with the peak memory of holding every page.
 # Goals: page 1 within a tenth of the whole layout; peak under 150 MB.
 # Usage: bench/page_document_bench.sh [build folder]   (default: builds a Release tree in build-release)
 set -euo pipefail
@@ -34,7 +34,6 @@ cat >"$work/orders.rpt" <<'XML'
     </section>
     <section kind="groupHeader" group="1" height="18">
       <field source="O.customer" width="200" height="14" bold="true"/>
-      <summary function="sum" source="O.amount" x="380" width="120" height="12" align="right" format="#,##0.00"/>
     </section>
     <section kind="details" height="14">
       <field source="O.id" width="60" height="12" format="#,##0"/>
@@ -49,9 +48,15 @@ cat >"$work/orders.rpt" <<'XML'
 </report>
 XML
 
-read -r first whole pages peak_mb < <("$bench" "$work/orders.rpt")
-printf '%-40s %10s\n' "100,000 grouped records, kept pages" seconds
-printf '%-40s %10s\n' "page 1 available" "$first"
-printf '%-40s %10s\n' "whole layout ($pages pages)" "$whole"
-awk -v a="$first" -v b="$whole" 'BEGIN { printf "page 1 after %.4f of the whole layout (goal: at most 0.1)\n", a / b }'
-echo "peak memory holding every page: $peak_mb MB (goal: at most 150 MB)"
+# The same report with each group's total in its header too, which needs the totals before the
+# first page: a first pass reads every record for them.
+sed 's|<field source="O.customer" width="200" height="14" bold="true"/>|&<summary function="sum" source="O.amount" x="380" width="120" height="12" align="right" format="#,##0.00"/>|' \
+    "$work/orders.rpt" >"$work/header-totals.rpt"
+
+printf '%-44s %10s %10s %8s %8s %8s\n' "100,000 grouped records, kept pages" "page 1 s" "layout s" ratio pages "peak MB"
+for report in orders header-totals; do
+    read -r first whole pages peak_mb < <("$bench" "$work/$report.rpt")
+    ratio=$(awk -v a="$first" -v b="$whole" 'BEGIN { printf "%.3f", a / b }')
+    printf '%-44s %10s %10s %8s %8s %8s\n' "$report" "$first" "$whole" "$ratio" "$pages" "$peak_mb"
+done
+echo "goals: page 1 within 0.1 of the whole layout; peak under 150 MB"

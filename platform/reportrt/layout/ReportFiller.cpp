@@ -76,12 +76,15 @@ ReportFiller::ReportFiller(const ReportDefinition& report, RecordCursor& records
     for (int i = 0; i < columns.size(); ++i)
         columns_.insert(columns[i].qualifiedName(), i);
     current_.resize(columns.size());
+    for (const GroupDef& group : report.groups)
+        groupColumns_.push_back(columns_.value(group.field.qualifiedName()));
     for (const SectionDef& section : report.sections)
         for (const ObjectDef& object : section.objects)
             if (object.type == ObjectDef::Type::Summary &&
                 !summaryFields_.contains(object.field.qualifiedName())) {
                 value(object.field);
                 summaryFields_.append(object.field.qualifiedName());
+                summaryColumns_.push_back(columns_.value(object.field.qualifiedName()));
             }
 }
 
@@ -100,9 +103,9 @@ void ReportFiller::run() {
         openGroups(1);
     while (more) {
         ++recordNumber_;
-        for (const QString& field : summaryFields_)
+        for (qsizetype i = 0; i < summaryFields_.size(); ++i)
             for (auto& scope : totals_)
-                scope[field].add(current_[columns_.value(field)]);
+                scope[summaryFields_[i]].add(current_[summaryColumns_[static_cast<std::size_t>(i)]]);
         placeSections(Kind::Details, 0);
         if (services_.progress && !services_.progress(recordNumber_))
             raise(runtime::errors::Cancelled, QStringLiteral("the report run was cancelled"));
@@ -121,6 +124,11 @@ void ReportFiller::run() {
     flushKept();
 }
 
+void ReportFiller::collectTotals() {
+    placing_ = false;
+    run();
+}
+
 std::vector<Band> ReportFiller::pageBands(BandRole role) {
     const Kind kind = role == BandRole::PageHeader ? Kind::PageHeader : Kind::PageFooter;
     std::vector<Band> bands;
@@ -133,7 +141,7 @@ std::vector<Band> ReportFiller::pageBands(BandRole role) {
 
 int ReportFiller::changedGroupLevel(const QList<QVariant>& next) const {
     for (int level = 1; level <= report_.groups.size(); ++level) {
-        const int column = columns_.value(report_.groups[level - 1].field.qualifiedName());
+        const int column = groupColumns_[static_cast<std::size_t>(level - 1)];
         if (next[column] != current_[column])
             return level;
     }
@@ -168,6 +176,8 @@ void ReportFiller::closeGroups(int downToLevel, bool atEnd) {
 }
 
 void ReportFiller::placeSections(Kind kind, int group) {
+    if (!placing_)
+        return;
     for (const SectionDef& section : report_.sections) {
         if (section.kind != kind || section.group != group)
             continue;
@@ -190,6 +200,8 @@ void ReportFiller::placeSections(Kind kind, int group) {
 }
 
 void ReportFiller::pass(std::vector<Band>&& unit) {
+    if (!placing_)
+        return;
     if (keptLevel_ == 0 || keptOverflowed_) {
         sink_.place(std::move(unit));
         return;

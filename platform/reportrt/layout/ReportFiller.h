@@ -43,6 +43,8 @@ class ReportFiller {
                  const GroupTotals* known = nullptr);
 
     void run();
+    // Reads every record for the group totals alone, placing nothing; much cheaper than run().
+    void collectTotals();
     // The page header or footer bands for the current record.
     std::vector<Band> pageBands(BandRole role);
 
@@ -61,6 +63,7 @@ class ReportFiller {
 
     const ReportDefinition& report_;
     RecordCursor& records_;
+    bool placing_ = true;
     LayoutServices services_;
     BandSink& sink_;
     double keepCapacity_;
@@ -70,6 +73,9 @@ class ReportFiller {
     // Per scope (0 the report, N group N), the totals of each summarised field.
     std::vector<std::map<QString, SummaryTotal>> totals_;
     QStringList summaryFields_;
+    // The record columns of the summarised and the group fields, looked up once.
+    std::vector<int> summaryColumns_;
+    std::vector<int> groupColumns_;
     GroupTotals* collect_;
     const GroupTotals* known_;
     std::vector<std::size_t> opened_; // per level, how many of its groups have opened

@@ -38,34 +38,47 @@ void fill(const ReportDefinition& report, RecordCursor& records, const LayoutSer
     paginator.finish();
 }
 
+class DiscardingSink : public BandSink {
+  public:
+    void place(std::vector<Band>&&) override {}
+};
+
+GroupTotals collectGroupTotals(const ReportDefinition& report, RecordCursor& records,
+                               const LayoutServices& services) {
+    GroupTotals totals;
+    DiscardingSink sink;
+    ReportFiller(report, records, services, sink, 0, &totals, nullptr).collectTotals();
+    return totals;
+}
+
 } // namespace
 
 void layoutReport(const ReportDefinition& report,
                   const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
                   const LayoutServices& services, const PageSink& sink) {
+    // First passes report progress too, so a long run can be cancelled from its start.
     int totalPages = 0;
     GroupTotals groupTotals;
-    // The first pass reports progress too, so a long run can be cancelled from its start.
-    const bool firstPass = showsPageCount(report) || summarisesInGroupHeaders(report);
-    if (firstPass)
+    const bool totalsFirst = summarisesInGroupHeaders(report);
+    if (showsPageCount(report))
         fill(
             report, *openRecords(), services, [&](Page&&) { ++totalPages; }, 0, &groupTotals, nullptr);
-    fill(report, *openRecords(), services, sink, totalPages, nullptr, firstPass ? &groupTotals : nullptr);
+    else if (totalsFirst)
+        groupTotals = collectGroupTotals(report, *openRecords(), services);
+    fill(report, *openRecords(), services, sink, totalPages, nullptr, totalsFirst ? &groupTotals : nullptr);
 }
 
 void layoutReport(const ReportDefinition& report,
                   const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
                   const LayoutServices& services, PageDocument& document) {
-    // Kept pages learn the page count at the end, so only group-header totals need a first pass.
-    int totalPages = 0;
+    // Kept pages learn the page count at their end, so only group-header totals need a first pass.
+    const bool totalsFirst = summarisesInGroupHeaders(report);
     GroupTotals groupTotals;
-    const bool firstPass = summarisesInGroupHeaders(report);
-    if (firstPass)
-        fill(
-            report, *openRecords(), services, [&](Page&&) { ++totalPages; }, 0, &groupTotals, nullptr);
+    if (totalsFirst)
+        groupTotals = collectGroupTotals(report, *openRecords(), services);
     fill(
-        report, *openRecords(), services, [&](Page&& page) { document.append(std::move(page)); }, totalPages,
-        nullptr, firstPass ? &groupTotals : nullptr);
+        report, *openRecords(), services, [&](Page&& page) { document.append(std::move(page)); }, 0, nullptr,
+        totalsFirst ? &groupTotals : nullptr);
     document.finish();
 }
 
