@@ -22,10 +22,6 @@ QString uniqueConnectionName() {
 }
 
 // The server, file or data source: as the logon gives it, else as the report stores it.
-QString serverName(const TableLogon& logon) {
-    return logon.logOnSet && !logon.server.isEmpty() ? logon.server : logon.table.logOnServerName;
-}
-
 // How a source that would not open failed: its refusal of the credentials, or its absence.
 long openFailureNumber(const QSqlError& error) {
     static const QRegularExpression refused(
@@ -38,8 +34,8 @@ long openFailureNumber(const QSqlError& error) {
     return runtime::errors::SourceUnreachable;
 }
 
-void configureSqliteFile(QSqlDatabase& db, const TableLogon& logon, const QString& reportFolder) {
-    const QString file = QDir(reportFolder).absoluteFilePath(serverName(logon));
+void configureSqliteFile(QSqlDatabase& db, const TableLogonState& logon, const QString& reportFolder) {
+    const QString file = QDir(reportFolder).absoluteFilePath(logon.serverName());
     if (!QFileInfo(file).isFile())
         raise(runtime::errors::SourceUnreachable,
               QStringLiteral("table %1: database file \"%2\" not found").arg(logon.table.name, file));
@@ -48,12 +44,12 @@ void configureSqliteFile(QSqlDatabase& db, const TableLogon& logon, const QStrin
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
 }
 
-QString databaseName(const TableLogon& logon) {
+QString databaseName(const TableLogonState& logon) {
     const QString given = logon.logOnSet ? logon.database.trimmed() : QString();
     return given.isEmpty() ? logon.table.logOnDatabaseName : given;
 }
 
-OdbcCredentials odbcCredentials(const TableLogon& logon) {
+OdbcCredentials odbcCredentials(const TableLogonState& logon) {
     if (logon.logOnSet)
         return {logon.user, logon.password};
     return {logon.table.logOnUserId, {}};
@@ -67,7 +63,7 @@ QString databaseFolder(const QSqlDatabase& db, const QString& reportFolder) {
 
 } // namespace
 
-std::unique_ptr<DataConnection> DataConnection::connect(const TableLogon& logon,
+std::unique_ptr<DataConnection> DataConnection::connect(const TableLogonState& logon,
                                                         const QString& reportFolder) {
     const QString dll = logon.table.dllName.toLower();
     const bool odbc = dll == QLatin1String("odbc");
@@ -81,17 +77,18 @@ std::unique_ptr<DataConnection> DataConnection::connect(const TableLogon& logon,
                                                 connection->name_);
     if (odbc)
         db.setDatabaseName(
-            odbcConnectionString(serverName(logon), databaseName(logon), odbcCredentials(logon)));
+            odbcConnectionString(logon.serverName(), databaseName(logon), odbcCredentials(logon)));
     else
         configureSqliteFile(db, logon, reportFolder);
     if (!db.open())
         raise(openFailureNumber(db.lastError()),
               QStringLiteral("table %1: cannot connect to \"%2\": %3")
-                  .arg(logon.table.name, serverName(logon), db.lastError().text()));
+                  .arg(logon.table.name, logon.serverName(), db.lastError().text()));
     return connection;
 }
 
-std::unique_ptr<DataConnection> DataConnection::open(const TableLogon& logon, const QString& reportFolder) {
+std::unique_ptr<DataConnection> DataConnection::open(const TableLogonState& logon,
+                                                     const QString& reportFolder) {
     std::unique_ptr<DataConnection> connection = connect(logon, reportFolder);
     const QSqlDatabase db = connection->database();
     checkFileDatabaseLogon(db, {logon.sessionSet, logon.sessionUser, logon.sessionPassword},
@@ -100,7 +97,7 @@ std::unique_ptr<DataConnection> DataConnection::open(const TableLogon& logon, co
 }
 
 runtime::LogonRequirement DataConnection::requirement(const TableDef& table, const QString& reportFolder) {
-    TableLogon stored;
+    TableLogonState stored;
     stored.table = table;
     try {
         return fileDatabaseRequirement(connect(stored, reportFolder)->database());

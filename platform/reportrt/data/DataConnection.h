@@ -11,7 +11,7 @@
 namespace qr::reportrt {
 
 // The logon a table has been given, over what its report file stores.
-struct TableLogon {
+struct TableLogonState {
     TableDef table;
     QString sessionUser;
     QString sessionPassword; // user's password, LF, database password
@@ -21,13 +21,16 @@ struct TableLogon {
     QString user;
     QString password;
     bool logOnSet = false;
+
+    // The server or file the table reads: the one given at logon, else the one the report stores.
+    QString serverName() const { return logOnSet && !server.isEmpty() ? server : table.logOnServerName; }
 };
 
 // An open database connection for one report run; closed and unregistered when destroyed.
 class DataConnection {
   public:
     // Throws qr::Error 20599 when the source cannot be found, 20535 when it refuses the logon.
-    static std::unique_ptr<DataConnection> open(const TableLogon& logon, const QString& reportFolder);
+    static std::unique_ptr<DataConnection> open(const TableLogonState& logon, const QString& reportFolder);
     // What the table's source asks of a logon, found by opening it as the report stores it.
     // Throws qr::Error 20599 when the source cannot be found or reached.
     static runtime::LogonRequirement requirement(const TableDef& table, const QString& reportFolder);
@@ -41,7 +44,7 @@ class DataConnection {
   private:
     explicit DataConnection(QString name) : name_(std::move(name)) {}
     // The source opened, its own security not yet checked.
-    static std::unique_ptr<DataConnection> connect(const TableLogon& logon, const QString& reportFolder);
+    static std::unique_ptr<DataConnection> connect(const TableLogonState& logon, const QString& reportFolder);
     QString name_;
 };
 

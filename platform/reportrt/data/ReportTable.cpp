@@ -16,7 +16,7 @@ ReportTable::ReportTable(const TableDef& table, QString reportFolder)
 }
 
 std::string ReportTable::logOnServerName() {
-    return (logon_.logOnSet ? logon_.server : logon_.table.logOnServerName).toStdString();
+    return logon_.serverName().toStdString();
 }
 
 std::string ReportTable::logOnDatabaseName() {
@@ -41,7 +41,7 @@ void ReportTable::setSessionInfo(const std::string& user, const std::string& pas
 void ReportTable::setLogOnInfo(const std::string& server, const std::string& database,
                                const std::string& user, const std::string& password) {
     // An empty server keeps the one the report stores.
-    logon_.server = server.empty() ? logon_.table.logOnServerName : fromUtf8(server);
+    logon_.server = fromUtf8(server);
     logon_.database = fromUtf8(database);
     logon_.user = fromUtf8(user);
     logon_.password = fromUtf8(password);

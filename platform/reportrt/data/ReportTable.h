@@ -29,14 +29,14 @@ class ReportTable : public runtime::Table, public runtime::LogonRequirementProbe
         return DataConnection::requirement(logon_.table, reportFolder_);
     }
 
-    const TableLogon& logon() const { return logon_; }
+    const TableLogonState& logon() const { return logon_; }
     std::unique_ptr<DataConnection> connect() const { return DataConnection::open(logon_, reportFolder_); }
     // The connection the table's records are read through: opened on first use and kept until the
     // logon changes, so a subreport read once per main record does not log on once per record.
     std::shared_ptr<DataConnection> sharedConnection();
 
   private:
-    TableLogon logon_;
+    TableLogonState logon_;
     QString reportFolder_;
     std::shared_ptr<DataConnection> connection_;
 };

@@ -44,7 +44,7 @@ class FormulaPlacementTest : public ::testing::Test {
     }
 
     static QStringList ids(const QString& formula, FilterPlacement placement) {
-        TableLogon logon;
+        TableLogonState logon;
         logon.table = report().tables.first();
         const ReportDefinition definition = report();
         auto cursor = openSqlRecords(DataConnection::open(logon, dir_->path()), definition, {{"P", "id"}},

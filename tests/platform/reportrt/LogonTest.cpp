@@ -85,7 +85,7 @@ class FileDatabaseLogonTest : public ::testing::Test {
     static void TearDownTestSuite() { delete dir_; }
 
     static long logOnError(const std::optional<std::pair<QString, QString>>& session) {
-        TableLogon logon;
+        TableLogonState logon;
         logon.table.name = "T";
         logon.table.dllName = "sqlite";
         logon.table.logOnServerName = "secured.db";

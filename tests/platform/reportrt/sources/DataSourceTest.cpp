@@ -137,7 +137,7 @@ TEST_F(DataSourceTest, ServerAndEvaluatorSelectTheSameRecords) {
         const QStringList inServer = names(*pushed);
         EXPECT_FALSE(inServer.isEmpty()) << formula;
 
-        TableLogon logon = table(*pushed).logon();
+        TableLogonState logon = table(*pushed).logon();
         auto perRecord =
             openSqlRecords(DataConnection::open(logon, "."), *definition_, pushed->records().recordFields(),
                            Formula::parse(formula), FilterPlacement::PerRecord);
@@ -151,7 +151,7 @@ TEST_F(DataSourceTest, ServerAndEvaluatorSelectTheSameRecords) {
 TEST_F(DataSourceTest, DecimalsAreNumbersToFormulasAndExactInText) {
     auto document = report("QuillrunPostgres");
     logOn(*document, user, password);
-    TableLogon logon = table(*document).logon();
+    TableLogonState logon = table(*document).logon();
     auto records = openSqlRecords(DataConnection::open(logon, "."), *definition_, {{"C", "balance"}}, {});
     ASSERT_TRUE(records->next());
     EXPECT_EQ(records->value(0).typeId(), QMetaType::Double);

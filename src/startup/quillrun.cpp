@@ -1,7 +1,7 @@
-#include "startup/Main.h"
 #include "messaging/MailSession.h"
 #include "reportrt/ReportApplication.h"
 #include "startup/DesktopMode.h"
+#include "startup/Main.h"
 
 #include <QGuiApplication>
 
