@@ -6,7 +6,7 @@
 #     QuillrunPostgres       PostgreSQL over TCP, database "shop"
 #     QuillrunPostgresLocal  PostgreSQL on the cluster's socket, database "shop" (peer logon)
 #     QuillrunSqlite         the SQLite file $QUILLRUN_TEST_SQLITE (the command creates it)
-#   QUILLRUN_TEST_PG_PORT, QUILLRUN_TEST_PG_SOCKET
+#   QUILLRUN_TEST_PG_PORT, QUILLRUN_TEST_PG_SOCKET, QUILLRUN_TEST_PG_PID (the server's main process)
 #   QUILLRUN_TEST_PG_USER, QUILLRUN_TEST_PG_PASSWORD  a role with a password, owner of "shop",
 #                                                     which holds examples/postgres/shop.sql
 # The cluster is stopped by its own process id whatever the command does, and the command after
@@ -51,7 +51,7 @@ if [ -x "$pg_bin/initdb" ] && [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&
     if as_postgres timeout 60 "$pg_bin/initdb" -D "$work/pg/data" -U postgres --auth-local=peer \
         --auth-host=scram-sha-256 --no-locale -E UTF8 >"$work/initdb.log" 2>&1 && start_cluster; then
         pg_pid=$(head -1 "$work/pg/data/postmaster.pid")
-        export QUILLRUN_TEST_PG_PORT=$port QUILLRUN_TEST_PG_SOCKET="$work/pg"
+        export QUILLRUN_TEST_PG_PORT=$port QUILLRUN_TEST_PG_SOCKET="$work/pg" QUILLRUN_TEST_PG_PID=$pg_pid
         export QUILLRUN_TEST_PG_USER=quill QUILLRUN_TEST_PG_PASSWORD='pa;ss}w{rd'
         # The server user cannot read a checkout under a private home folder: the SQL goes through stdin.
         {
