@@ -1,0 +1,72 @@
+#include "viewer/PagePictures.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace qr::viewer {
+
+namespace {
+
+// Page fonts are sized in points and the painter's units are points: a 72 dpi picture makes one
+// font point one painter unit, as on the PDF writer.
+constexpr int DotsPerMeterAt72Dpi = 2835;
+constexpr qsizetype MaxKeptBytes = 16 * 1024 * 1024;
+constexpr std::size_t KeptPages = 6;
+
+} // namespace
+
+QImage renderPage(reportrt::PagePainter& painter, const reportrt::Page& page, double scale,
+                  const QRect& area) {
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(DotsPerMeterAt72Dpi);
+    image.setDotsPerMeterY(DotsPerMeterAt72Dpi);
+    QPainter onImage(&image);
+    onImage.translate(-area.topLeft());
+    onImage.scale(scale, scale);
+    painter.paint(onImage, page);
+    return image;
+}
+
+const QImage& PagePictures::kept(int number, const reportrt::Page& page, double scale, double ratio) {
+    for (auto found = kept_.begin(); found != kept_.end(); ++found) {
+        if (found->number == number && found->scale == scale && found->image.devicePixelRatio() == ratio) {
+            kept_.splice(kept_.begin(), kept_, found);
+            return kept_.front().image;
+        }
+    }
+    const double deviceScale = scale * ratio;
+    const QSize size(static_cast<int>(std::ceil(page.width * deviceScale)),
+                     static_cast<int>(std::ceil(page.height * deviceScale)));
+    QImage image = renderPage(painter_, page, deviceScale, QRect({0, 0}, size));
+    image.setDevicePixelRatio(ratio);
+    kept_.push_front({number, scale, std::move(image)});
+    while (kept_.size() > KeptPages)
+        kept_.pop_back();
+    return kept_.front().image;
+}
+
+void PagePictures::draw(QPainter& target, const QRect& pageRect, const QRect& exposed, int number,
+                        const reportrt::Page& page, double scale) {
+    const double ratio = target.device()->devicePixelRatioF();
+    const double deviceScale = scale * ratio;
+    target.fillRect(pageRect, Qt::white);
+    if (page.width * page.height * deviceScale * deviceScale * 4 <= MaxKeptBytes) {
+        target.drawImage(pageRect.topLeft(), kept(number, page, scale, ratio));
+        return;
+    }
+    const QRect visible = exposed & pageRect;
+    if (visible.isEmpty())
+        return;
+    const QPoint offset = visible.topLeft() - pageRect.topLeft();
+    const QRect area(QPoint(static_cast<int>(std::floor(offset.x() * ratio)),
+                            static_cast<int>(std::floor(offset.y() * ratio))),
+                     QSize(static_cast<int>(std::ceil(visible.width() * ratio)),
+                           static_cast<int>(std::ceil(visible.height() * ratio))));
+    QImage part = renderPage(painter_, page, deviceScale, area);
+    part.setDevicePixelRatio(ratio);
+    target.drawImage(visible.topLeft(), part);
+}
+
+} // namespace qr::viewer

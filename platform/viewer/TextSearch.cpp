@@ -1,0 +1,61 @@
+#include "viewer/TextSearch.h"
+
+#include <algorithm>
+
+namespace qr::viewer {
+
+using reportrt::FindDirection;
+
+void TextSearch::clear() {
+    document_ = nullptr;
+    text_.clear();
+    pagesSearched_ = 0;
+    matches_.clear();
+    current_.reset();
+}
+
+std::size_t TextSearch::firstFrom(int page, FindDirection direction) const {
+    if (direction == FindDirection::Forward) {
+        const auto found = std::find_if(matches_.begin(), matches_.end(),
+                                        [&](const reportrt::TextMatch& match) { return match.page >= page; });
+        return found == matches_.end() ? 0 : static_cast<std::size_t>(found - matches_.begin());
+    }
+    const auto found = std::find_if(matches_.rbegin(), matches_.rend(),
+                                    [&](const reportrt::TextMatch& match) { return match.page <= page; });
+    return found == matches_.rend() ? matches_.size() - 1
+                                    : static_cast<std::size_t>(matches_.rend() - found - 1);
+}
+
+std::optional<reportrt::TextMatch> TextSearch::step(const reportrt::PageDocument& document,
+                                                    const QString& text, FindDirection direction,
+                                                    int fromPage) {
+    const bool sameSearch = &document == document_ && text == text_;
+    if (!sameSearch || document.pageCount() != pagesSearched_) {
+        const std::optional<reportrt::TextMatch> was =
+            sameSearch && current_ ? std::optional(matches_[*current_]) : std::nullopt;
+        document_ = &document;
+        text_ = text;
+        pagesSearched_ = document.pageCount();
+        matches_ = document.findAll(text);
+        current_.reset();
+        if (was) { // pages were added: go on from the place reached
+            const auto found = std::find(matches_.begin(), matches_.end(), *was);
+            if (found != matches_.end())
+                current_ = static_cast<std::size_t>(found - matches_.begin());
+        }
+    }
+    if (matches_.empty()) {
+        current_.reset();
+        return std::nullopt;
+    }
+    const std::size_t count = matches_.size();
+    if (!current_)
+        current_ = firstFrom(fromPage, direction);
+    else if (direction == FindDirection::Forward)
+        current_ = (*current_ + 1) % count;
+    else
+        current_ = (*current_ + count - 1) % count;
+    return matches_[*current_];
+}
+
+} // namespace qr::viewer
