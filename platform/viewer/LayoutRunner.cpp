@@ -77,15 +77,16 @@ void LayoutRunner::layOut(const Request& request, const std::shared_ptr<Run>& ru
     document->setPageAdded([self, run](int page) {
         if (!self || run->superseded)
             return;
-        run->pageWaiting = true;
+        if (page == 1)
+            run->firstPageWaiting = true;
         emit self->pageAdded(page);
     });
     emit started(document);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     paged->layOut(document, [&](qlonglong records) {
-        if (run->pageWaiting || sinceEvents.hasExpired(EventIntervalMs)) {
-            run->pageWaiting = false;
+        if (run->firstPageWaiting || sinceEvents.hasExpired(EventIntervalMs)) {
+            run->firstPageWaiting = false;
             if (self && !run->superseded)
                 emit self->progressed(records, document->pageCount());
             QCoreApplication::processEvents();

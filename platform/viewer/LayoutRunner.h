@@ -14,7 +14,7 @@ class Report;
 namespace qr::viewer {
 
 // Lays reports out into page documents on the user-interface thread, letting pending events run
-// every few milliseconds and as soon as a page is added, so the first page is shown at once and the
+// every few milliseconds and as soon as the first page is there, so that it is shown at once and the
 // window stays live while the rest is laid out. One layout runs at a time: starting another, or
 // destroying the runner, stops the running one first without reporting it.
 class LayoutRunner : public QObject {
@@ -43,7 +43,7 @@ class LayoutRunner : public QObject {
     struct Run {
         bool cancelled = false;
         bool superseded = false;
-        bool pageWaiting = false; // a page was added and waits to be shown
+        bool firstPageWaiting = false; // shown as soon as it is there, not at the next interval
     };
     struct Request {
         std::shared_ptr<runtime::Report> report;

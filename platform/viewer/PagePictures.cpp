@@ -51,11 +51,11 @@ void PagePictures::draw(QPainter& target, const QRect& pageRect, const QRect& ex
                         const reportrt::Page& page, double scale) {
     const double ratio = target.device()->devicePixelRatioF();
     const double deviceScale = scale * ratio;
-    target.fillRect(pageRect, Qt::white);
     if (page.width * page.height * deviceScale * deviceScale * 4 <= MaxKeptBytes) {
         target.drawImage(pageRect.topLeft(), kept(number, page, scale, ratio));
         return;
     }
+    target.fillRect(pageRect, Qt::white);
     const QRect visible = exposed & pageRect;
     if (visible.isEmpty())
         return;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr double PointsPerInch = 72;
 constexpr int ScrollStep = 24;
+constexpr int ShadowWidth = 2;
 const QColor MatchColour(255, 214, 0, 90);
 const QColor CurrentMatchColour(255, 128, 0, 120);
 
@@ -228,7 +229,9 @@ void PageView::paintEvent(QPaintEvent* event) {
         strip_.pagesBetween(event->rect().top() - origin.y(), event->rect().bottom() - origin.y());
     for (int number = first; number <= last; ++number) {
         const QRect page = strip_.pageRect(number).translated(origin);
-        painter.fillRect(page.translated(2, 2), palette().color(QPalette::Shadow));
+        const QColor shadow = palette().color(QPalette::Shadow);
+        painter.fillRect(page.right() + 1, page.top() + ShadowWidth, ShadowWidth, page.height(), shadow);
+        painter.fillRect(page.left() + ShadowWidth, page.bottom() + 1, page.width(), ShadowWidth, shadow);
         painter.save();
         painter.setClipRect(page);
         pictures_.draw(painter, page, event->rect(), number, document_->page(number), strip_.scale());

@@ -31,18 +31,16 @@ std::optional<reportrt::TextMatch> TextSearch::step(const reportrt::PageDocument
                                                     int fromPage) {
     const bool sameSearch = &document == document_ && text == text_;
     if (!sameSearch || document.pageCount() != pagesSearched_) {
-        const std::optional<reportrt::TextMatch> was =
-            sameSearch && current_ ? std::optional(matches_[*current_]) : std::nullopt;
+        // Pages were added to the same search: go on from the place reached.
+        const std::size_t reached = sameSearch && current_ ? *current_ : matches_.size();
         document_ = &document;
         text_ = text;
         pagesSearched_ = document.pageCount();
-        matches_ = document.findAll(text);
-        current_.reset();
-        if (was) { // pages were added: go on from the place reached
-            const auto found = std::find(matches_.begin(), matches_.end(), *was);
-            if (found != matches_.end())
-                current_ = static_cast<std::size_t>(found - matches_.begin());
-        }
+        std::vector<reportrt::TextMatch> found = document.findAll(text);
+        // Matches of the pages searched before keep their places: the new ones come after them.
+        current_ =
+            reached < matches_.size() && reached < found.size() ? std::optional(reached) : std::nullopt;
+        matches_ = std::move(found);
     }
     if (matches_.empty()) {
         current_.reset();
