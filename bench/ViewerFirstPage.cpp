@@ -203,6 +203,8 @@ int main(int argc, char** argv) {
     viewer::ReportViewerWidget viewer;
     viewer.resize(1000, 800);
     viewer.show();
+    // As on the window's Preview tab, the viewer is on screen before it is given the report.
+    QCoreApplication::processEvents();
     const Times shown = viewInViewer(viewer, *runtime, report);
     const double drawing = drawingTime(viewer.pageView(), 50);
     const StepTimes scrolling = scrollSteps(viewer.pageView(), 2000);

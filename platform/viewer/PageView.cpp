@@ -62,6 +62,11 @@ void PageView::takeNewPages() {
         viewport()->update();
 }
 
+void PageView::redrawPages() {
+    pictures_.clear();
+    viewport()->update();
+}
+
 double PageView::pixelsPerPointAt100() const {
     return logicalDpiY() / PointsPerInch;
 }

@@ -25,6 +25,8 @@ class PageView : public QAbstractScrollArea {
     const reportrt::PageDocument* document() const { return document_.get(); }
     // Takes in the pages added to the document since the last call.
     void takeNewPages();
+    // Draws every page again: finishing a document fills in its page counts.
+    void redrawPages();
 
     int pageCount() const { return strip_.count(); }
     // The page the user is on: the one gone to, or after scrolling the one that fills most of the view.

@@ -240,6 +240,8 @@ void ReportViewerWidget::showProgress(qlonglong records, int pages) {
 
 void ReportViewerWidget::layoutFinished() {
     progress_->hide();
+    search_.clear(); // the page counts filled in at the end are text to find too
+    view_->redrawPages();
     if (keepPage_ > view_->pageCount())
         view_->goToPage(view_->pageCount()); // the page the user was on has gone: the nearest one
     showPageNumbers();

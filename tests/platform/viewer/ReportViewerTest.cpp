@@ -177,10 +177,10 @@ TEST_F(ViewerTest, RefreshReadsTheDataAgainAndKeepsThePage) {
 TEST_F(ViewerTest, DrawsPagesAsThePagePainterDoes) {
     makeOrders(100);
     viewer_->resize(1000, 1400);
-    view(openReport());
     PageView& pages = viewer_->pageView();
     pages.setZoom(Zoom::at(100));
-    pages.goToPage(1);
+    // Page 1 is drawn before the last page is laid out, and again once its page count is known.
+    view(openReport());
     const QRect area = pages.pageRectInView(1);
     ASSERT_TRUE(pages.viewport()->rect().contains(area));
     const QImage shown = pages.viewport()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
