@@ -3,6 +3,7 @@
 #include "reportrt/layout/PagePainter.h"
 #include "viewer/PageView.h"
 
+#include "api/ExportFormats.h"
 #include "api/ReportErrors.h"
 #include "platform/reportrt/SqliteFixture.h"
 
@@ -203,7 +204,8 @@ TEST_F(ViewerTest, ExportsThePagesShownWithoutReadingTheDataAgain) {
     makeOrders(200);
     view(openReport());
     ASSERT_TRUE(QFile::remove(path("orders.db")));
-    dialogs_->exportChoice = reportrt::ExportChoice{31, path("shown.pdf")};
+    dialogs_->exportChoice =
+        reportrt::ExportChoice{static_cast<int>(runtime::ExportFormatType::Pdf), path("shown.pdf")};
     viewer_->exportReport();
     EXPECT_TRUE(errors_.empty()) << errors_.front().description();
     EXPECT_GT(QFileInfo(path("shown.pdf")).size(), 0);

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     using namespace qr;
     viewer::ReportViewerWidget window;
     window.setWindowTitle(QStringLiteral("%1 - Report viewer").arg(QFileInfo(argv[1]).fileName()));
-    window.resize(1000, 720);
+    window.resize(900, 640);
     const auto runtime =
         reportrt::createReportApplication(std::make_shared<reportrt::QtRuntimeDialogs>(&window));
     window.setErrorHandler([](const Error& error) {
