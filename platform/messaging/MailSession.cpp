@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qr::messaging {
 
@@ -45,13 +47,25 @@ std::string fileName(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
-std::string readAttachment(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad())
-        throw Error(errors::AttachmentUnreadable, Source, "cannot read the attachment " + path);
-    return bytes;
-}
+// An attachment's file, open for reading while the message is written.
+class OpenAttachment {
+  public:
+    explicit OpenAttachment(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        struct stat status {};
+        if (fd_ < 0 || fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+            if (fd_ >= 0)
+                ::close(fd_);
+            throw Error(errors::AttachmentUnreadable, Source, "cannot read the attachment " + path);
+        }
+    }
+    OpenAttachment(const OpenAttachment&) = delete;
+    OpenAttachment& operator=(const OpenAttachment&) = delete;
+    ~OpenAttachment() { ::close(fd_); }
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
 
 // What a session shares with the folders and messages it hands out.
 struct SessionState {
@@ -67,11 +81,10 @@ struct SessionState {
 
     // Sends the message waiting at the path in the outbox; once accepted it moves to the sent items.
     void submit(const std::string& outboxPath) {
-        const std::string bytes = MaildirStore::read(outboxPath);
         if (profile.sending == MailProfile::Sending::Smtp)
-            smtp->submit(profile.fromAddress, parseMimeMessage(bytes).recipients, bytes);
+            smtp->submit(profile.fromAddress, messageRecipients(outboxPath), outboxPath);
         else
-            store.add(MaildirStore::Inbox, bytes, false);
+            store.addCopy(MaildirStore::Inbox, outboxPath, false);
         store.move(outboxPath, MaildirStore::SentItems, true);
     }
 };
@@ -170,11 +183,15 @@ void StoreMessage::send() {
     refuseLineBreaks(state_->profile.fromName, "sender's name");
     refuseLineBreaks(state_->profile.fromAddress, "sender's address");
     content_.from = {state_->profile.fromName, state_->profile.fromAddress};
+    std::vector<std::unique_ptr<OpenAttachment>> open;
     content_.attachments.clear();
-    for (const auto& [name, sourcePath] : attachmentPaths_)
-        content_.attachments.push_back({name, readAttachment(sourcePath)});
+    for (const auto& [name, sourcePath] : attachmentPaths_) {
+        open.push_back(std::make_unique<OpenAttachment>(sourcePath));
+        content_.attachments.push_back({name, open.back()->fd()});
+    }
     // Kept in the outbox until accepted, so a refused message is not lost.
-    path_ = state_->store.add(MaildirStore::Outbox, buildMimeMessage(content_), true);
+    path_ = state_->store.add(
+        MaildirStore::Outbox, [this](int fd) { writeMimeMessage(content_, fd); }, true);
     state_->submit(path_);
 }
 

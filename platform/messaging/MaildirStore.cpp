@@ -115,27 +115,21 @@ std::vector<std::string> MaildirStore::childFolders(const std::string& parentId)
     return children;
 }
 
-std::string MaildirStore::add(const std::string& folderId, const std::string& bytes, bool seen) const {
+std::string MaildirStore::add(const std::string& folderId, const std::function<void(int fd)>& write,
+                              bool seen) const {
     ensureFolder(folderId);
     const std::string folder = folderPath(folderId);
     const std::string name = uniqueName();
     const std::string temporary = folder + "/tmp/" + name;
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         fail("cannot create", temporary);
-    const char* data = bytes.data();
-    for (std::size_t left = bytes.size(); left > 0;) {
-        const ssize_t written = write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int error = errno;
-            close(fd);
-            unlink(temporary.c_str());
-            fail("cannot write", temporary, error);
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
+    try {
+        write(fd);
+    } catch (...) {
+        close(fd);
+        unlink(temporary.c_str());
+        throw;
     }
     if (fsync(fd) != 0 || close(fd) != 0) {
         const int error = errno;
@@ -149,6 +143,30 @@ std::string MaildirStore::add(const std::string& folderId, const std::string& by
         fail("cannot store", target, error);
     }
     return target;
+}
+
+std::string MaildirStore::addCopy(const std::string& folderId, const std::string& messagePath,
+                                  bool seen) const {
+    return add(
+        folderId,
+        [&](int to) {
+            const int from = open(messagePath.c_str(), O_RDONLY | O_CLOEXEC);
+            if (from < 0)
+                fail("cannot read", messagePath);
+            while (true) {
+                const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 20, 0);
+                if (copied < 0 && errno == EINTR)
+                    continue;
+                if (copied <= 0) {
+                    const int error = errno;
+                    close(from);
+                    if (copied < 0)
+                        fail("cannot copy", messagePath, error);
+                    return;
+                }
+            }
+        },
+        seen);
 }
 
 std::vector<std::string> MaildirStore::messages(const std::string& folderId) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,11 @@ class MaildirStore {
     // Dot-folder IDs one level below the folder ("" for the top level).
     std::vector<std::string> childFolders(const std::string& parentId) const;
 
-    // Stores the message as new (unseen) or seen; returns its path.
-    std::string add(const std::string& folderId, const std::string& bytes, bool seen) const;
+    // Stores the message that `write` writes to the open file, as new (unseen) or seen; returns its
+    // path. Whatever `write` throws leaves nothing behind.
+    std::string add(const std::string& folderId, const std::function<void(int fd)>& write, bool seen) const;
+    // Stores a copy of the message in the file.
+    std::string addCopy(const std::string& folderId, const std::string& messagePath, bool seen) const;
     // The paths of the folder's messages, oldest first.
     std::vector<std::string> messages(const std::string& folderId) const;
     // Returns the message's new path.

@@ -7,6 +7,9 @@
 
 #include <gmime/gmime.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 
@@ -35,12 +38,13 @@ void setEncoding(GMimeParamList* parameters, const char* name, GMimeParamEncodin
         g_mime_param_set_encoding_method(parameter, method);
 }
 
-Owned<GMimePart> attachmentPart(const FileContent& file) {
+Owned<GMimePart> attachmentPart(const AttachmentFile& file) {
     const std::string type = mimeTypeFor(file.name);
     const auto slash = type.find('/');
     Owned<GMimePart> part(
         g_mime_part_new_with_type(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str()));
-    Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(file.bytes.data(), file.bytes.size()));
+    Owned<GMimeStream> stream(g_mime_stream_fs_new(file.fd));
+    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
     Owned<GMimeDataWrapper> content(
         g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part.get(), content.get());
@@ -77,9 +81,22 @@ void collectAttachment(GMimeObject*, GMimeObject* part, gpointer data) {
         {name ? name : "", contentBytes(GMIME_PART(part))});
 }
 
+std::vector<std::string> recipientsOf(GMimeMessage* message) {
+    std::vector<std::string> recipients;
+    if (InternetAddressList* all = g_mime_message_get_all_recipients(message)) {
+        for (int i = 0, count = internet_address_list_length(all); i < count; ++i) {
+            InternetAddress* address = internet_address_list_get_address(all, i);
+            if (INTERNET_ADDRESS_IS_MAILBOX(address))
+                recipients.emplace_back(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+        }
+        g_object_unref(all);
+    }
+    return recipients;
+}
+
 } // namespace
 
-std::string buildMimeMessage(const MessageContent& content) {
+void writeMimeMessage(const MessageContent& content, int fd) {
     initialiseOnce();
     Owned<GMimeMessage> message(g_mime_message_new(TRUE));
     g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, content.from.name.c_str(),
@@ -101,18 +118,20 @@ std::string buildMimeMessage(const MessageContent& content) {
     } else {
         Owned<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
         g_mime_multipart_add(mixed.get(), GMIME_OBJECT(body.get()));
-        for (const FileContent& file : content.attachments)
+        for (const AttachmentFile& file : content.attachments)
             g_mime_multipart_add(mixed.get(), GMIME_OBJECT(attachmentPart(file).get()));
         g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
     }
 
     GMimeFormatOptions* options = g_mime_format_options_clone(nullptr);
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
-    Owned<GMimeStream> out(g_mime_stream_mem_new());
-    g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), options, out.get());
+    Owned<GMimeStream> out(g_mime_stream_fs_new(fd));
+    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(out.get()), FALSE);
+    const ssize_t written = g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), options, out.get());
     g_mime_format_options_free(options);
-    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
-    return {reinterpret_cast<const char*>(bytes->data), bytes->len};
+    if (written < 0 || g_mime_stream_flush(out.get()) != 0)
+        throw Error(errors::StoreFailed, "Quillrun message store",
+                    std::string("cannot write the message: ") + std::strerror(errno));
 }
 
 StoredContent parseMimeMessage(const std::string& bytes) {
@@ -126,17 +145,24 @@ StoredContent parseMimeMessage(const std::string& bytes) {
     StoredContent stored;
     const char* subject = g_mime_message_get_subject(message.get());
     stored.subject = subject ? subject : "";
-    if (InternetAddressList* all = g_mime_message_get_all_recipients(message.get())) {
-        for (int i = 0, count = internet_address_list_length(all); i < count; ++i) {
-            InternetAddress* address = internet_address_list_get_address(all, i);
-            if (INTERNET_ADDRESS_IS_MAILBOX(address))
-                stored.recipients.emplace_back(
-                    internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
-        }
-        g_object_unref(all);
-    }
+    stored.recipients = recipientsOf(message.get());
     g_mime_message_foreach(message.get(), collectAttachment, &stored.attachments);
     return stored;
+}
+
+std::vector<std::string> messageRecipients(const std::string& path) {
+    initialiseOnce();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Error(errors::StoreFailed, "Quillrun message store",
+                    "cannot read " + path + ": " + std::strerror(errno));
+    // A seekable stream lets the parser keep its parts on disk.
+    Owned<GMimeStream> in(g_mime_stream_fs_new(fd));
+    Owned<GMimeParser> parser(g_mime_parser_new_with_stream(in.get()));
+    Owned<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    if (!message)
+        throw Error(errors::StoreFailed, "Quillrun message store", "a stored file is not a mail message");
+    return recipientsOf(message.get());
 }
 
 } // namespace qr::messaging

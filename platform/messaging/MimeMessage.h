@@ -15,18 +15,25 @@ struct FileContent {
     std::string bytes;
 };
 
+// A file to attach: the name it is shown with, and the open file it is read from.
+struct AttachmentFile {
+    std::string name;
+    int fd = -1;
+};
+
 struct MessageContent {
     MailAddress from;
     std::vector<MailAddress> to;
     std::string subject;
     std::string text;
-    std::vector<FileContent> attachments;
+    std::vector<AttachmentFile> attachments;
 };
 
-// A MIME message with CRLF line endings, Date and Message-ID, non-ASCII headers encoded, and each
-// attachment in base64 with its file name (RFC 2231 and the older name= form) and the MIME type of its
-// extension.
-std::string buildMimeMessage(const MessageContent& content);
+// Writes a MIME message to the file descriptor: CRLF line endings, Date and Message-ID, non-ASCII
+// headers encoded, and each attachment in base64 with its file name (RFC 2231 and the older name=
+// form) and the MIME type of its extension. Attachments are read in pieces as they are encoded, so
+// no file is held in memory whole. Throws qr::Error when the message cannot be written.
+void writeMimeMessage(const MessageContent& content, int fd);
 
 struct StoredContent {
     std::string subject;
@@ -37,5 +44,8 @@ struct StoredContent {
 
 // Reads a stored message; throws qr::Error when it is not a message.
 StoredContent parseMimeMessage(const std::string& bytes);
+
+// Every To, Cc and Bcc address of the message in the file, read without loading its parts.
+std::vector<std::string> messageRecipients(const std::string& path);
 
 } // namespace qr::messaging

@@ -6,8 +6,10 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace qr::messaging {
 
@@ -17,17 +19,9 @@ constexpr const char* Source = "Quillrun SMTP";
 constexpr long ConnectTimeoutSeconds = 30;
 constexpr long StalledSeconds = 120;
 
-struct Upload {
-    const std::string* bytes = nullptr;
-    std::size_t sent = 0;
-};
-
-std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* data) {
-    auto* upload = static_cast<Upload*>(data);
-    const std::size_t length = std::min(size * count, upload->bytes->size() - upload->sent);
-    std::memcpy(buffer, upload->bytes->data() + upload->sent, length);
-    upload->sent += length;
-    return length;
+std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* file) {
+    const std::size_t got = std::fread(buffer, size, count, static_cast<std::FILE*>(file));
+    return got == 0 && std::ferror(static_cast<std::FILE*>(file)) ? CURL_READFUNC_ABORT : got;
 }
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
@@ -54,7 +48,7 @@ std::string angleAddress(const std::string& address) {
 struct SmtpConnection::Handle {
     CURL* curl = nullptr;
     curl_slist* recipients = nullptr;
-    Upload upload;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> upload{nullptr, std::fclose};
     char error[CURL_ERROR_SIZE] = {};
     std::string refusal;
     std::string password;
@@ -101,7 +95,6 @@ SmtpConnection::SmtpConnection(const MailProfile& profile, std::string password)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, StalledSeconds);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &handle_->upload);
 }
 
 SmtpConnection::~SmtpConnection() = default;
@@ -116,20 +109,24 @@ void SmtpConnection::verifyLogin() {
 }
 
 void SmtpConnection::submit(const std::string& sender, const std::vector<std::string>& recipients,
-                            const std::string& message) {
+                            const std::string& messagePath) {
     if (recipients.empty())
         throw Error(errors::InvalidMessage, Source, "the message has no recipient");
     curl_slist_free_all(handle_->recipients);
     handle_->recipients = nullptr;
     for (const std::string& recipient : recipients)
         handle_->recipients = curl_slist_append(handle_->recipients, angleAddress(recipient).c_str());
-    handle_->upload = {&message, 0};
+    handle_->upload.reset(std::fopen(messagePath.c_str(), "rbe"));
+    struct stat status {};
+    if (!handle_->upload || fstat(fileno(handle_->upload.get()), &status) != 0)
+        throw Error(errors::SubmitFailed, Source, "cannot read the message " + messagePath);
 
     CURL* curl = handle_->curl;
     const std::string from = angleAddress(sender);
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, handle_->recipients);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    curl_easy_setopt(curl, CURLOPT_READDATA, handle_->upload.get());
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(status.st_size));
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     perform();
 }

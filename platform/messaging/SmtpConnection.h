@@ -20,8 +20,9 @@ class SmtpConnection {
 
     // Connects and logs in without sending anything.
     void verifyLogin();
+    // Sends the message in the file, read in pieces as it goes out.
     void submit(const std::string& sender, const std::vector<std::string>& recipients,
-                const std::string& message);
+                const std::string& messagePath);
 
   private:
     struct Handle;

@@ -53,9 +53,10 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--login", help="user:password the server accepts")
+    parser.add_argument("--any-size", action="store_true", help="accept messages of any size")
     args = parser.parse_args()
 
-    options = {}
+    options = {"data_size_limit": None} if args.any_size else {}
     if args.cert:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.cert, args.key)
