@@ -108,6 +108,13 @@ runtime::LogonRequirement DataConnection::requirement(const TableDef& table, con
     }
 }
 
+const QList<ColumnInfo>& DataConnection::columnsOf(const QString& location) {
+    auto found = columns_.find(location);
+    if (found == columns_.end())
+        found = columns_.insert(location, readTableColumns(database(), location));
+    return *found;
+}
+
 DataConnection::~DataConnection() {
     QSqlDatabase::database(name_, false).close();
     QSqlDatabase::removeDatabase(name_);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "api/LogonRequirement.h"
+#include "reportrt/data/TableColumns.h"
 #include "reportrt/definition/ReportDefinition.h"
+
+#include <QHash>
 
 #include <QSqlDatabase>
 #include <QString>
@@ -40,12 +43,15 @@ class DataConnection {
     DataConnection& operator=(const DataConnection&) = delete;
 
     QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
+    // The columns of the table at the location, read from the database once per connection.
+    const QList<ColumnInfo>& columnsOf(const QString& location);
 
   private:
     explicit DataConnection(QString name) : name_(std::move(name)) {}
     // The source opened, its own security not yet checked.
     static std::unique_ptr<DataConnection> connect(const TableLogonState& logon, const QString& reportFolder);
     QString name_;
+    QHash<QString, QList<ColumnInfo>> columns_;
 };
 
 } // namespace qr::reportrt

@@ -4,6 +4,8 @@
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/data/OdbcRecordCursor.h"
+#include "reportrt/data/ReportNameCheck.h"
+#include "reportrt/data/SqlIdentifier.h"
 #include "reportrt/data/SqliteRecordCursor.h"
 #include "reportrt/formula/FilteredRecordCursor.h"
 
@@ -17,16 +19,11 @@ namespace {
 
 class QueryWriter {
   public:
-    QueryWriter(const ReportDefinition& report, const QSqlDriver& driver)
-        : report_(report), driver_(driver) {}
-
-    QString identifier(const QString& name) const {
-        return driver_.escapeIdentifier(name, QSqlDriver::FieldName);
-    }
+    explicit QueryWriter(const ReportDefinition& report) : report_(report) {}
 
     QString column(const FieldRef& field) const {
         tableNamed(field.table);
-        return identifier(field.table) + '.' + identifier(field.column);
+        return quotedIdentifier(field.table) + '.' + quotedIdentifier(field.column);
     }
 
     const TableDef& tableNamed(const QString& name) const {
@@ -37,8 +34,7 @@ class QueryWriter {
     }
 
     QString tableReference(const TableDef& table) const {
-        return driver_.escapeIdentifier(table.location, QSqlDriver::TableName) + QStringLiteral(" AS ") +
-               identifier(table.name);
+        return quotedTableLocation(table.location) + QStringLiteral(" AS ") + quotedIdentifier(table.name);
     }
 
     // FROM the first table, then each table reached through a link from those already joined;
@@ -82,7 +78,6 @@ class QueryWriter {
     }
 
     const ReportDefinition& report_;
-    const QSqlDriver& driver_;
 };
 
 std::unique_ptr<RecordCursor> openQuery(std::shared_ptr<DataConnection> connection, const QString& sql,
@@ -98,7 +93,7 @@ QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& 
                          const QSqlDriver& driver, const Formula& formula, std::optional<SqlFilter>* filter) {
     if (report.tables.isEmpty())
         raiseDatabaseError(QStringLiteral("the report has no tables"));
-    const QueryWriter writer(report, driver);
+    const QueryWriter writer(report);
     QStringList columns;
     for (const FieldRef& field : fields)
         columns.append(writer.column(field));
@@ -123,6 +118,7 @@ QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& 
 std::unique_ptr<RecordCursor> openSqlRecords(std::shared_ptr<DataConnection> connection,
                                              const ReportDefinition& report, const QList<FieldRef>& fields,
                                              Formula formula, FilterPlacement placement) {
+    checkReportNames(*connection, report, fields, formula);
     const QSqlDriver& driver = *connection->database().driver();
     if (placement == FilterPlacement::InDatabaseWherePossible) {
         std::optional<SqlFilter> filter;

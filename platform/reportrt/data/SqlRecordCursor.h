@@ -12,7 +12,7 @@ namespace qr::reportrt {
 
 // The one SELECT that reads the given fields of a report: its tables joined by its links, filtered
 // by the formula where all of it translates (else `filter` is left empty), sorted by its sort
-// fields. Identifiers are quoted by the driver; values are bound parameters.
+// fields. Every name is quoted by quotedIdentifier; values are bound parameters.
 QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& fields,
                          const QSqlDriver& driver, const Formula& formula = {},
                          std::optional<SqlFilter>* filter = nullptr);

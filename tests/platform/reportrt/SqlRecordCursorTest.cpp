@@ -2,6 +2,8 @@
 #include "api/Error.h"
 #include "platform/reportrt/SqliteFixture.h"
 #include "reportrt/ReportDocument.h"
+#include "reportrt/data/ReportTable.h"
+#include "reportrt/data/SqlIdentifier.h"
 #include "reportrt/definition/ReportFileReader.h"
 
 #include <QSqlDatabase>
@@ -22,7 +24,8 @@ class SqlRecordCursorTest : public ::testing::Test {
             {"CREATE TABLE \"cust omers\" (id INTEGER, name TEXT)",
              "CREATE TABLE orders (id INTEGER, cust INTEGER, \"amount\"\"x\" REAL)",
              "INSERT INTO \"cust omers\" VALUES (1, 'Ann'), (2, 'Bo'), (3, 'Cy')",
-             "INSERT INTO orders VALUES (10, 2, 5.5), (11, 1, 7), (12, 2, 1), (13, 9, 3)"}));
+             "INSERT INTO orders VALUES (10, 2, 5.5), (11, 1, 7), (12, 2, 1), (13, 9, 3)",
+             "CREATE TABLE audit (entry TEXT)", "INSERT INTO audit VALUES ('kept')"}));
     }
 
     std::shared_ptr<ReportDocument> open(const QByteArray& tablesAndLinks) {
@@ -98,6 +101,86 @@ TEST_F(SqlRecordCursorTest, DatabaseProblemsRaiseTheirNumbers) {
         }
     }
     EXPECT_FALSE(QFile::exists(dir_.filePath("gone.db")));
+}
+
+// Names from the report file reach SQL only as quoted identifiers, however they are written.
+TEST_F(SqlRecordCursorTest, NamesCannotAddSqlOfTheirOwn) {
+    struct Case {
+        QByteArray from, to;
+    };
+    const std::vector<Case> cases = {
+        {R"(location="orders")",
+         R"(location="[orders] AS &quot;Orders&quot; UNION SELECT sql, 1, 1 FROM sqlite_master --]")"},
+        {R"(location="orders")",
+         R"(location="&quot;orders&quot; AS &quot;Orders&quot;; DELETE FROM audit --&quot;")"},
+        {R"(location="orders")", R"(location="`orders` AS Orders --`")"},
+        {R"(from="Orders.cust")", R"(from="Orders.[cust] OR 1=1 OR [cust]")"},
+        {"<sort>", "<selectionFormula>{Orders.[id] = -1 OR 1=1 OR [id]} = 1</selectionFormula><sort>"},
+        {R"(<field name="Orders.id")", R"(<field name="Orders.[id]; DELETE FROM audit; --")"},
+    };
+    for (const Case& c : cases) {
+        QByteArray text = joinedTables;
+        text.replace(R"( join="JOIN")", "").replace(c.from, c.to);
+        auto report = open(text);
+        for (const FilterPlacement placement :
+             {FilterPlacement::InDatabaseWherePossible, FilterPlacement::PerRecord}) {
+            try {
+                const auto table = static_cast<ReportTable&>(report->database().tables().item(1)).logon();
+                openSqlRecords(DataConnection::open(table, dir_.path()), *definition_, report->recordFields(),
+                               Formula::parse(definition_->selectionFormula), placement);
+                ADD_FAILURE() << c.to.toStdString() << " was accepted";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.number(), 20534) << c.to.toStdString() << ": " << error.description();
+            }
+        }
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "audit-check");
+    db.setDatabaseName(dir_.filePath("shop.db"));
+    ASSERT_TRUE(db.open());
+    QSqlQuery audit("SELECT count(*) FROM audit", db);
+    ASSERT_TRUE(audit.next());
+    EXPECT_EQ(audit.value(0).toInt(), 1) << "a name ran a statement of its own";
+}
+
+TEST_F(SqlRecordCursorTest, SchemaQualifiedLocationsAndQuotesInNamesStillRead) {
+    QByteArray text = joinedTables;
+    text.replace(R"( join="JOIN")", "").replace(R"(location="orders")", R"(location="main.orders")");
+    EXPECT_EQ(readAll(*open(text)->openRecords()).size(), 3);
+    EXPECT_EQ(quotedIdentifier(R"(a"b)"), R"("a""b")");
+    EXPECT_EQ(quotedTableLocation("sales.[orders]"), R"("sales"."[orders]")");
+    EXPECT_THROW(quotedIdentifier(QStringLiteral("a") + QChar(0) + "b"), Error);
+}
+
+// A comparison of a number with text fails before any record is read, wherever the filter runs.
+TEST_F(SqlRecordCursorTest, FormulaTypesAreCheckedAgainstTheColumns) {
+    const std::vector<std::pair<QByteArray, long>> cases = {
+        {R"({Orders.amount"x} > "6")", 20515},
+        {R"({Customers.name} > 6)", 20515},
+        {R"({Orders.id} in ["10", "11"])", 20515},
+        {R"({Customers.name} = {Orders.id})", 20515},
+        {R"({Orders.nickname} = 1)", 20534},
+        {R"({Staff.id} = 1)", 20534},
+        {R"({Orders.amount"x} > 6 and {Customers.name} >= "A")", 0},
+    };
+    for (const auto& [formula, number] : cases) {
+        QByteArray text = joinedTables;
+        text.replace(R"( join="JOIN")", "")
+            .replace("<sort>", "<selectionFormula>" + QString::fromUtf8(formula).toHtmlEscaped().toUtf8() +
+                                   "</selectionFormula><sort>");
+        auto report = open(text);
+        for (const FilterPlacement placement :
+             {FilterPlacement::InDatabaseWherePossible, FilterPlacement::PerRecord}) {
+            long raised = 0;
+            try {
+                const auto table = static_cast<ReportTable&>(report->database().tables().item(1)).logon();
+                openSqlRecords(DataConnection::open(table, dir_.path()), *definition_, report->recordFields(),
+                               Formula::parse(definition_->selectionFormula), placement);
+            } catch (const Error& error) {
+                raised = error.number();
+            }
+            EXPECT_EQ(raised, number) << formula.toStdString();
+        }
+    }
 }
 
 TEST_F(SqlRecordCursorTest, KeptSavedDataIsReadInsteadOfTheDatabase) {

@@ -28,9 +28,10 @@ class DataSourceTest : public ::testing::Test {
 
     // A report over the customers table of one ODBC source.
     std::shared_ptr<ReportDocument> report(const QString& source, const QString& formula = {},
-                                           const QString& database = "shop") {
+                                           const QString& database = "shop",
+                                           const QString& location = "customers") {
         QByteArray text = R"(<report formatVersion="1"><tables>
-            <table name="C" location="customers" dllName="odbc" databaseType="2" logOnServerName="SOURCE"
+            <table name="C" location="LOCATION" dllName="odbc" databaseType="2" logOnServerName="SOURCE"
                    logOnDatabaseName="DATABASE"/></tables>
             <selectionFormula>FORMULA</selectionFormula>
             <sort><field name="C.customer_id"/></sort>
@@ -38,7 +39,8 @@ class DataSourceTest : public ::testing::Test {
             </sections></report>)";
         text.replace("SOURCE", source.toHtmlEscaped().toUtf8())
             .replace("FORMULA", formula.toHtmlEscaped().toUtf8())
-            .replace("DATABASE", database.toUtf8());
+            .replace("DATABASE", database.toUtf8())
+            .replace("LOCATION", location.toHtmlEscaped().toUtf8());
         definition_ = std::make_shared<ReportDefinition>(readReportDefinition(text, "t.rpt"));
         return std::make_shared<ReportDocument>(definition_, *definition_, ".");
     }
@@ -116,6 +118,43 @@ TEST_F(DataSourceTest, MissingSourcesAndTablesHaveTheirOwnNumbers) {
     auto badColumn = report("QuillrunPostgres", "{C.nickname} = 'x'");
     logOn(*badColumn, user, password);
     EXPECT_EQ(errorNumber(*badColumn), runtime::errors::DatabaseError);
+}
+
+// The server runs several statements in one text, so a name that closed its quotes could add one.
+TEST_F(DataSourceTest, NamesCannotAddSqlOfTheirOwn) {
+    auto setup = report("QuillrunPostgres");
+    logOn(*setup, user, password);
+    auto connection = DataConnection::open(table(*setup).logon(), ".");
+    QSqlQuery(connection->database()).exec("CREATE TABLE IF NOT EXISTS audit (entry text)");
+    QSqlQuery(connection->database()).exec("DELETE FROM audit");
+    ASSERT_TRUE(QSqlQuery(connection->database()).exec("INSERT INTO audit VALUES ('kept')"));
+
+    const std::vector<std::pair<QString, QString>> cases = {
+        {R"("customers" AS "C"; DELETE FROM audit --")", {}},
+        {R"(customers" AS "C"; DELETE FROM audit; --)", {}},
+        {"customers", "{C.[customer_id] = -1 OR 1=1 OR [customer_id]} = 1"},
+        {"customers", R"({C.customer_id" = -1 OR 1=1 OR "customer_id} = 1)"},
+    };
+    for (const auto& [location, formula] : cases) {
+        auto attack = report("QuillrunPostgres", formula, "shop", location);
+        logOn(*attack, user, password);
+        EXPECT_EQ(errorNumber(*attack), runtime::errors::DatabaseError) << location.toStdString();
+    }
+    QSqlQuery audit("SELECT count(*) FROM audit", connection->database());
+    ASSERT_TRUE(audit.next());
+    EXPECT_EQ(audit.value(0).toInt(), 1) << "a name ran a statement of its own";
+
+    auto qualified = report("QuillrunPostgres", {}, "shop", "public.customers");
+    logOn(*qualified, user, password);
+    EXPECT_EQ(names(*qualified), everyone);
+}
+
+TEST_F(DataSourceTest, ComparingANumberWithTextFailsInTheServerToo) {
+    for (const char* formula : {"{C.name} > 6", "{C.balance} > '6'", "{C.joined} = 2024"}) {
+        auto pushed = report("QuillrunPostgres", formula);
+        logOn(*pushed, user, password);
+        EXPECT_EQ(errorNumber(*pushed), runtime::errors::FormulaError) << formula;
+    }
 }
 
 TEST_F(DataSourceTest, ServerAndEvaluatorSelectTheSameRecords) {

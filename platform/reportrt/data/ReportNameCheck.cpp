@@ -1,0 +1,66 @@
+#include "reportrt/data/ReportNameCheck.h"
+
+#include "api/Error.h"
+#include "api/ReportErrors.h"
+#include "reportrt/common/RuntimeSource.h"
+#include "reportrt/formula/FormulaTypeCheck.h"
+
+namespace qr::reportrt {
+
+namespace {
+
+// What a field names: its column's kind, or why it names nothing.
+struct Lookup {
+    QString problem;
+    ValueKind kind = ValueKind::Unknown;
+};
+
+Lookup lookUp(DataConnection& connection, const ReportDefinition& report, const FieldRef& field) {
+    for (const TableDef& table : report.tables) {
+        if (table.name != field.table)
+            continue;
+        const QList<ColumnInfo>& columns = connection.columnsOf(table.location);
+        if (columns.isEmpty())
+            return {};
+        for (const ColumnInfo& column : columns)
+            if (column.name.compare(field.column, Qt::CaseInsensitive) == 0)
+                return {{}, column.kind};
+        return {QStringLiteral("table %1 (%2) has no column \"%3\"")
+                    .arg(table.name, table.location, field.column)};
+    }
+    return {QStringLiteral("the report has no table named \"%1\"").arg(field.table)};
+}
+
+// A table or column the source lacks is the database's "not found", wherever the name was written.
+[[noreturn]] void raiseNameError(const QString& problem) {
+    throw Error(runtime::errors::DatabaseError, RuntimeSource, problem.toStdString());
+}
+
+} // namespace
+
+void checkReportNames(DataConnection& connection, const ReportDefinition& report,
+                      const QList<FieldRef>& fields, const Formula& formula) {
+    QList<FieldRef> used = fields;
+    for (const LinkDef& link : report.links)
+        used << link.from << link.to;
+    for (const GroupDef& group : report.groups)
+        used << group.field;
+    for (const SortDef& sort : report.sorts)
+        used << sort.field;
+    for (const FieldRef& field : used)
+        if (const Lookup found = lookUp(connection, report, field); !found.problem.isEmpty())
+            raiseNameError(found.problem);
+
+    QList<ValueKind> kinds;
+    for (int i = 0; i < formula.fields().size(); ++i) {
+        const Lookup found = lookUp(connection, report, formula.fields()[i]);
+        if (!found.problem.isEmpty())
+            raiseNameError(QStringLiteral("selection formula, position %1: %2")
+                               .arg(fieldPosition(formula, i))
+                               .arg(found.problem));
+        kinds.append(found.kind);
+    }
+    checkFormulaTypes(formula, [&](int field) { return kinds[field]; });
+}
+
+} // namespace qr::reportrt
