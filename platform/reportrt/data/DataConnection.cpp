@@ -1,5 +1,6 @@
 #include "reportrt/data/DataConnection.h"
 
+#include "api/ConnectionSecrets.h"
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
@@ -8,9 +9,13 @@
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace qr::reportrt {
 
@@ -22,6 +27,11 @@ QString uniqueConnectionName() {
 }
 
 // The server, file or data source: as the logon gives it, else as the report stores it.
+// A server name may be a whole connection string: its password attributes are never shown.
+QString maskedServerName(const TableLogonState& logon) {
+    return QString::fromStdString(maskConnectionSecrets(logon.serverName().toStdString()));
+}
+
 // How a source that would not open failed: its refusal of the credentials, or its absence.
 long openFailureNumber(const QSqlError& error) {
     static const QRegularExpression refused(
@@ -34,11 +44,31 @@ long openFailureNumber(const QSqlError& error) {
     return runtime::errors::SourceUnreachable;
 }
 
+// Why the path is no database file, or nothing when it is a regular file.
+QString notADatabaseFile(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR
+                   ? QStringLiteral("not found")
+                   : QStringLiteral("cannot be reached: %1").arg(qt_error_string(errno));
+    if (S_ISREG(status.st_mode))
+        return {};
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("is a folder, not a database file");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("is a FIFO (named pipe), not a database file");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("is a socket, not a database file");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return QStringLiteral("is a device, not a database file");
+    return QStringLiteral("is not a regular file");
+}
+
 void configureSqliteFile(QSqlDatabase& db, const TableLogonState& logon, const QString& reportFolder) {
     const QString file = QDir(reportFolder).absoluteFilePath(logon.serverName());
-    if (!QFileInfo(file).isFile())
+    if (const QString problem = notADatabaseFile(file); !problem.isEmpty())
         raise(runtime::errors::SourceUnreachable,
-              QStringLiteral("table %1: database file \"%2\" not found").arg(logon.table.name, file));
+              QStringLiteral("table %1: database file \"%2\" %3").arg(logon.table.name, file, problem));
     db.setDatabaseName(file);
     // Read-only so that a mistyped path never creates an empty database.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -83,7 +113,7 @@ std::unique_ptr<DataConnection> DataConnection::connect(const TableLogonState& l
     if (!db.open())
         raise(openFailureNumber(db.lastError()),
               QStringLiteral("table %1: cannot connect to \"%2\": %3")
-                  .arg(logon.table.name, logon.serverName(), db.lastError().text()));
+                  .arg(logon.table.name, maskedServerName(logon), db.lastError().text()));
     return connection;
 }
 

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace qr::reportrt {
@@ -101,6 +103,29 @@ TEST_F(SqlRecordCursorTest, DatabaseProblemsRaiseTheirNumbers) {
         }
     }
     EXPECT_FALSE(QFile::exists(dir_.filePath("gone.db")));
+}
+
+TEST_F(SqlRecordCursorTest, ADatabasePathThatIsNoFileSaysWhatItIs) {
+    QDir(dir_.path()).mkdir("folder.db");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir_.filePath("pipe.db")).constData(), 0600), 0);
+    const std::vector<std::pair<QByteArray, std::string>> cases = {
+        {"folder.db", "is a folder, not a database file"},
+        {"pipe.db", "is a FIFO (named pipe), not a database file"},
+        {"/dev/null", "is a device, not a database file"},
+        {"gone.db", "not found"},
+    };
+    for (const auto& [path, words] : cases) {
+        QByteArray text = joinedTables;
+        text.replace(R"( join="JOIN")", "")
+            .replace(R"(logOnServerName="shop.db")", "logOnServerName=\"" + path + "\"");
+        try {
+            open(text)->openRecords();
+            ADD_FAILURE() << path.toStdString() << " was opened";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.number(), 20599);
+            EXPECT_NE(error.description().find(words), std::string::npos) << error.description();
+        }
+    }
 }
 
 // Names from the report file reach SQL only as quoted identifiers, however they are written.

@@ -111,9 +111,14 @@ TEST_F(DataSourceTest, MissingSourcesAndTablesHaveTheirOwnNumbers) {
     EXPECT_FALSE(table(*unknownDsn).testConnectivity());
     EXPECT_EQ(errorNumber(*unknownDsn), runtime::errors::SourceUnreachable);
 
-    auto closedPort = report("Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=1");
-    logOn(*closedPort, user, password);
+    auto closedPort = report("Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=1;PWD=hunter2");
     EXPECT_EQ(errorNumber(*closedPort), runtime::errors::SourceUnreachable);
+    try {
+        closedPort->openRecords();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.description().find("hunter2"), std::string::npos) << error.description();
+        EXPECT_NE(error.description().find("PWD=***"), std::string::npos) << error.description();
+    }
 
     auto badColumn = report("QuillrunPostgres", "{C.nickname} = 'x'");
     logOn(*badColumn, user, password);
