@@ -6,6 +6,8 @@
 #include "reportrt/common/XmlValue.h"
 
 #include <QFile>
+#include <QSet>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -50,6 +52,7 @@ class Reader {
     }
 
     QString attribute(const char* name, const QString& fallback = {}) {
+        knownAttributes_.insert(QLatin1String(name));
         const auto value = xml_.attributes().value(QLatin1String(name));
         return value.isNull() ? fallback : value.toString();
     }
@@ -88,9 +91,13 @@ class Reader {
                           const QString& fallback) {
         const QString text = attribute(name, fallback);
         const auto found = choices.find(text);
-        if (found == choices.end())
-            fail(QStringLiteral("attribute %1=\"%2\" is not one of the known values")
-                     .arg(QLatin1String(name), text));
+        if (found == choices.end()) {
+            QStringList known;
+            for (const auto& choice : choices)
+                known.append(choice.first);
+            fail(QStringLiteral("attribute %1=\"%2\" is not one of the known values (%3)")
+                     .arg(QLatin1String(name), text, known.join(QStringLiteral(", "))));
+        }
         return found->second;
     }
 
@@ -112,8 +119,23 @@ class Reader {
         return fieldRef(text);
     }
 
+    // Called once an element's attributes are read: a misspelt attribute would otherwise be lost
+    // without a word.
+    void refuseOtherAttributes() {
+        for (const QXmlStreamAttribute& attribute : xml_.attributes())
+            if (!knownAttributes_.contains(attribute.qualifiedName().toString()))
+                fail(QStringLiteral("<%1> has no attribute %2").arg(xml_.name(), attribute.qualifiedName()));
+        knownAttributes_.clear();
+    }
+
+    void skipRest() {
+        refuseOtherAttributes();
+        xml_.skipCurrentElement();
+    }
+
     // Calls the handler for each child element; an element without a handler is an error.
     void forEachChild(const std::map<QString, std::function<void()>>& handlers) {
+        refuseOtherAttributes();
         while (xml_.readNextStartElement()) {
             const auto handler = handlers.find(xml_.name().toString());
             if (handler == handlers.end())
@@ -125,6 +147,7 @@ class Reader {
     }
 
     QString readText() {
+        refuseOtherAttributes();
         const QString text = xml_.readElementText();
         if (xml_.hasError())
             fail(xml_.errorString());
@@ -193,7 +216,7 @@ class Reader {
         table.sessionUserId = attribute("sessionUserID");
         table.connectBufferString = attribute("connectBufferString");
         table.databaseType = attributeInt("databaseType", 0);
-        xml_.skipCurrentElement();
+        skipRest();
         return table;
     }
 
@@ -203,7 +226,7 @@ class Reader {
         link.to = attributeField("to");
         link.join = attributeChoice<LinkDef::Join>(
             "join", {{"inner", LinkDef::Join::Inner}, {"leftOuter", LinkDef::Join::LeftOuter}}, "inner");
-        xml_.skipCurrentElement();
+        skipRest();
         return link;
     }
 
@@ -213,14 +236,14 @@ class Reader {
 
     SortDef readSort() {
         SortDef sort{attributeField("name"), readDescending()};
-        xml_.skipCurrentElement();
+        skipRest();
         return sort;
     }
 
     GroupDef readGroup() {
         GroupDef group{attributeField("field"), readDescending(), attributeBool("keepTogether"),
                        attributeBool("newPageAfter")};
-        xml_.skipCurrentElement();
+        skipRest();
         return group;
     }
 
@@ -235,7 +258,7 @@ class Reader {
         page.marginBottom = attributeNumber("marginBottom", page.marginBottom);
         page.marginLeft = attributeNumber("marginLeft", page.marginLeft);
         page.marginRight = attributeNumber("marginRight", page.marginRight);
-        xml_.skipCurrentElement();
+        skipRest();
         return page;
     }
 
@@ -325,14 +348,14 @@ class Reader {
             forEachChild(
                 {{"link", [&] {
                       object.links.append({attributeField("field"), attributeField("subreportField")});
-                      xml_.skipCurrentElement();
+                      skipRest();
                   }}});
             return object;
         case Type::Line:
         case Type::Box:
             break;
         }
-        xml_.skipCurrentElement();
+        skipRest();
         return object;
     }
 
@@ -341,7 +364,11 @@ class Reader {
         subreport.name = attribute("name");
         if (subreport.name.isEmpty())
             fail(QStringLiteral("<subreport> needs a name attribute"));
+        // Subreports are the one thing a report nests; a cap keeps any file from exhausting the stack.
+        if (++subreportDepth_ > MaxSubreportDepth)
+            fail(QStringLiteral("subreports are nested more than %1 deep").arg(MaxSubreportDepth));
         subreport.definition = readReportBody();
+        --subreportDepth_;
         return subreport;
     }
 
@@ -364,7 +391,7 @@ class Reader {
                                                                       {"dateTime", QMetaType::QDateTime},
                                                                       {"boolean", QMetaType::Bool}},
                                                                      "text"));
-                 xml_.skipCurrentElement();
+                 skipRest();
              }},
             {"row", [&] { saved.rows.append(readSavedRow(saved)); }},
         });
@@ -378,6 +405,9 @@ class Reader {
                                fail(QStringLiteral("the row has more values than there are columns"));
                            const QMetaType type(saved.types[row.size()]);
                            const bool null = attributeBool("null");
+                           // readXmlValueText decodes it; here it is only checked.
+                           attributeChoice<bool>("encoding", {{"", false}, {"base64", true}}, "");
+                           refuseOtherAttributes();
                            const QString text =
                                readXmlValueText(xml_, [this](const QString& why) { fail(why); });
                            if (xml_.hasError())
@@ -398,6 +428,8 @@ class Reader {
 
     QXmlStreamReader xml_;
     QString fileName_;
+    QSet<QString> knownAttributes_;
+    int subreportDepth_ = 0;
 };
 
 } // namespace
@@ -407,12 +439,21 @@ ReportDefinition readReportDefinition(const QByteArray& text, const QString& fil
 }
 
 QByteArray readReportFileText(const QString& path) {
+    const auto refuse = [&](const QString& why) {
+        throw Error(runtime::errors::ReportLoadFailed, RuntimeSource,
+                    QStringLiteral("cannot open report \"%1\": %2").arg(path, why).toStdString());
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(
-            runtime::errors::ReportLoadFailed, RuntimeSource,
-            QStringLiteral("cannot open report \"%1\": %2").arg(path, file.errorString()).toStdString());
-    return file.readAll();
+        refuse(file.errorString());
+    // Read one byte past the limit, so that a pipe or a growing file is caught as well.
+    QByteArray text = file.read(MaxReportFileBytes + 1);
+    if (text.size() > MaxReportFileBytes)
+        refuse(QStringLiteral("the file is larger than %1 MB, the most a report file may be")
+                   .arg(MaxReportFileBytes / (1024 * 1024)));
+    if (file.error() != QFileDevice::NoError)
+        refuse(file.errorString());
+    return text;
 }
 
 ReportDefinition readReportFile(const QString& path) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,41 @@ TEST(ReportFileReader, RejectsMalformedFilesWithLineAndReason) {
             EXPECT_NE(error.description().find(expected), std::string::npos)
                 << name.toStdString() << ": " << error.description();
         }
+    }
+}
+
+TEST(ReportFileReader, NestingAndSizeAreCapped) {
+    const auto nested = [](int depth) {
+        QByteArray text = R"(<report formatVersion="1">)";
+        for (int i = 0; i < depth; ++i)
+            text += R"(<subreports><subreport name="s">)";
+        for (int i = 0; i < depth; ++i)
+            text += "</subreport></subreports>";
+        return text + "</report>";
+    };
+    EXPECT_NO_THROW(readReportDefinition(nested(MaxSubreportDepth), "t.rpt"));
+    try {
+        readReportDefinition(nested(4000), "deep.rpt");
+        FAIL() << "4,000 nested subreports were read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), 20525);
+        EXPECT_NE(error.description().find("line 1: subreports are nested more than 16 deep"),
+                  std::string::npos)
+            << error.description();
+    }
+
+    QTemporaryDir dir;
+    QFile big(dir.filePath("big.rpt"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(R"(<report formatVersion="1"><!--)");
+    ASSERT_TRUE(big.resize(MaxReportFileBytes + 1));
+    big.close();
+    try {
+        readReportFile(big.fileName());
+        FAIL() << "an oversized file was read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), 20525);
+        EXPECT_NE(error.description().find("larger than 64 MB"), std::string::npos) << error.description();
     }
 }
 
