@@ -9,6 +9,25 @@
 
 namespace qr::reportrt {
 
+namespace {
+
+// A report without tables (text objects only) is laid out once, as for one record without fields.
+std::unique_ptr<RecordCursor> oneRecordWithoutTables(const QList<FieldRef>& fields, Formula formula) {
+    static const SavedData oneEmptyRecord{{}, {}, {}, {{}}};
+    const QList<FieldRef> read = withFormulaFields(fields, formula);
+    if (!read.isEmpty())
+        throw Error(runtime::errors::DatabaseError, RuntimeSource,
+                    QStringLiteral("the report has no tables, so no table named \"%1\"")
+                        .arg(read.first().table)
+                        .toStdString());
+    auto record = std::make_unique<SavedRecordCursor>(oneEmptyRecord, QList<FieldRef>{});
+    if (formula.selectsAll())
+        return record;
+    return std::make_unique<FilteredRecordCursor>(std::move(record), std::move(formula), fields);
+}
+
+} // namespace
+
 RecordSource::RecordSource(const ReportDefinition& definition, ReportTables& tables)
     : definition_(definition), tables_(tables), selectionFormula_(definition.selectionFormula) {}
 
@@ -72,7 +91,7 @@ std::unique_ptr<RecordCursor> RecordSource::open(const QList<FieldRef>& fields, 
         return std::make_unique<FilteredRecordCursor>(std::move(saved), std::move(formula), fields);
     }
     if (definition_.tables.isEmpty())
-        throw Error(runtime::errors::DatabaseError, RuntimeSource, "the report has no tables");
+        return oneRecordWithoutTables(fields, std::move(formula));
     std::shared_ptr<DataConnection> connection =
         static_cast<ReportTable&>(tables_.item(1)).sharedConnection();
     for (const TableDef& table : definition_.tables)

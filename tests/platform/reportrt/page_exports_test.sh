@@ -93,6 +93,22 @@ diff -u "$source_dir/tests/platform/reportrt/layouts/customers-by-country.txt" "
 pdfinfo "$work/customers.pdf" | grep -Eq 'Page size: *84[12](\.[0-9]+)? x 595' || fail "landscape A4: $(pdfinfo "$work/customers.pdf" | grep 'Page size')"
 pdffonts "$work/customers.pdf" | awk 'NR > 2 && $(NF-4) != "yes" { exit 1 }' || fail "every PDF font should be embedded"
 
+# A report of text objects alone, without tables, lays out and exports like any other.
+cat >"$work/notice.rpt" <<'XML'
+<report formatVersion="1">
+  <sections>
+    <section kind="reportHeader" height="30"><text width="300" height="20">Office closed on Friday</text></section>
+    <section kind="details" height="20"><text width="300" height="20">Keys at the front desk</text></section>
+  </sections>
+</report>
+XML
+for format in PDF TEXT CSV; do
+    "$quillrun" -b -rn "[$work/notice.rpt]" -d EXPORT -ft $format -fn "[$work/notice.$format]" >/dev/null 2>"$work/stderr" ||
+        fail "$format export of a report without tables: $(cat "$work/stderr")"
+done
+pdftotext "$work/notice.PDF" - | grep -q 'Keys at the front desk' || fail "the text-only report's details are missing"
+grep -q 'Office closed on Friday' "$work/notice.TEXT" || fail "the text-only report's header is missing"
+
 # Without any font, text would silently vanish from the PDF: the run must fail instead.
 printf '<?xml version="1.0"?>\n<fontconfig><dir>%s/no-fonts</dir><cachedir>%s/fc-cache</cachedir></fontconfig>\n' \
     "$work" "$work" >"$work/fonts.conf"
