@@ -13,6 +13,20 @@ namespace qr::reportrt {
 
 namespace {
 
+// A text element is one line, never wider than the widest paper (A3 across) and no glyph is
+// narrower than a fifth of its size: what lies beyond cannot show, and a huge value kept whole
+// would make text layout run out of memory or stack in every page format.
+QString textThatCanShow(const QString& text, double width, double fontSize) {
+    constexpr double WidestPaper = 1191;
+    const double narrowestGlyph = std::max(fontSize, 1.0) / 5;
+    auto limit = static_cast<qsizetype>(std::max(width, WidestPaper) / narrowestGlyph) + 1;
+    if (text.size() <= limit)
+        return text;
+    if (text[limit - 1].isHighSurrogate())
+        --limit;
+    return text.left(limit);
+}
+
 using Kind = SectionDef::Kind;
 
 BandRole roleOf(Kind kind) {
@@ -325,6 +339,7 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
     case Type::Subreport:
         return;
     }
+    element.text = textThatCanShow(element.text, element.rect.width(), element.font.size);
     band.elements.push_back(std::move(element));
 }
 

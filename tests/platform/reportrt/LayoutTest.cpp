@@ -228,6 +228,20 @@ TEST(Layout, PaperAndOrientationComeFromTheReportAndImpossibleMarginsAreRefused)
     }
 }
 
+// One huge value is cut to what its line can show before any page format lays it out.
+TEST(Layout, AHugeValueIsCutToWhatItsFieldCanShow) {
+    const QString huge = QString(20'000'000, QChar('x'));
+    const auto pages = layOut(report(R"(<section kind="details" height="20">
+        <field source="S.name" width="200" height="14" size="10"/></section>)"),
+                              {{"North", huge, 1}});
+    ASSERT_EQ(pages.size(), 1U);
+    const QStringList shown = texts(pages[0]);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_GT(shown[0].size(), 100) << "the text should fill its line";
+    EXPECT_LT(shown[0].size(), 1000) << "the text should be cut";
+    EXPECT_TRUE(huge.startsWith(shown[0]));
+}
+
 TEST(ValueFormat, NumbersAndDatesFollowTheirFormat) {
     struct Case {
         QVariant value;
