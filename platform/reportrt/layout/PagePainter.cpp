@@ -22,11 +22,32 @@ QFont pageFont(const FontDef& font) {
     return qfont;
 }
 
-const QFont& PagePainter::font(const FontDef& font) {
-    const auto key = std::make_tuple(font.family, font.size, font.bold, font.italic);
+namespace {
+
+// Shaping puts ligature glyphs into PDFs, which readers then cannot find or copy as the letters
+// ("fi" comes out as one sign). Latin, Greek and Cyrillic read the same without it; every other
+// script, and combining marks, keep it, since they need it to be drawn right.
+bool needsShaping(const QString& text) {
+    for (const QChar c : text) {
+        const QChar::Script script = c.script();
+        if (script != QChar::Script_Common && script != QChar::Script_Latin &&
+            script != QChar::Script_Greek && script != QChar::Script_Cyrillic)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const QFont& PagePainter::font(const FontDef& font, bool shaped) {
+    const auto key = std::make_tuple(font.family, font.size, font.bold, font.italic, shaped);
     auto found = fonts_.find(key);
-    if (found == fonts_.end())
-        found = fonts_.emplace(key, pageFont(font)).first;
+    if (found == fonts_.end()) {
+        QFont chosen = pageFont(font);
+        if (!shaped)
+            chosen.setStyleStrategy(QFont::PreferNoShaping);
+        found = fonts_.emplace(key, chosen).first;
+    }
     return found->second;
 }
 
@@ -34,7 +55,7 @@ void PagePainter::paint(QPainter& painter, const Page& page) {
     for (const PageElement& element : page.elements) {
         switch (element.kind) {
         case PageElement::Kind::Text:
-            painter.setFont(font(element.font));
+            painter.setFont(font(element.font, needsShaping(element.text)));
             painter.setPen(Qt::black);
             painter.drawText(element.rect,
                              static_cast<int>(element.align | Qt::AlignTop | Qt::TextSingleLine),

@@ -20,9 +20,9 @@ class PagePainter {
     void paint(QPainter& painter, const Page& page);
 
   private:
-    const QFont& font(const FontDef& font);
+    const QFont& font(const FontDef& font, bool shaped);
 
-    std::map<std::tuple<QString, double, bool, bool>, QFont> fonts_;
+    std::map<std::tuple<QString, double, bool, bool, bool>, QFont> fonts_;
 };
 
 } // namespace qr::reportrt

@@ -28,6 +28,7 @@ pdftotext -layout "$pdf" "$work/pdf.txt"
     fail "PDF starts with the title, then the page header: $(head -3 "$work/pdf.txt")"
 grep -q "^$first_record\$" <(squeeze <"$work/pdf.txt") || fail "PDF record in order with formatted price"
 grep -q "Page $pages of $pages" "$work/pdf.txt" || fail "PDF last page footer"
+grep -q 'Fjord Outfitters' "$work/pdf.txt" || fail "PDF text should read \"Fjord Outfitters\" with a plain fi, not a ligature"
 [ "$(grep -c '^ *[0-9]\+ \+2026-' "$work/pdf.txt")" -eq "$rows" ] || fail "PDF should show all $rows records"
 
 txt="$work/sales.txt"
@@ -107,6 +108,7 @@ for format in PDF TEXT CSV; do
         fail "$format export of a report without tables: $(cat "$work/stderr")"
 done
 pdftotext "$work/notice.PDF" - | grep -q 'Keys at the front desk' || fail "the text-only report's details are missing"
+pdftotext "$work/notice.PDF" - | grep -q 'Office closed' || fail "PDF text should keep ffi as letters"
 grep -q 'Office closed on Friday' "$work/notice.TEXT" || fail "the text-only report's header is missing"
 
 # Without any font, text would silently vanish from the PDF: the run must fail instead.
