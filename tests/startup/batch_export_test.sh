@@ -66,6 +66,21 @@ chmod 700 "$work/out dir"
 expect_status 64 "unknown file type" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft .pdf -fn "[$work/x]"
 [ ! -e "$work/x" ] || fail "unknown file type wrote a file"
 
+# A full disk (a small tmpfs in a private mount namespace): every format names the file and the
+# system's reason, and leaves no file behind.
+if unshare -m true 2>/dev/null; then
+    mkdir "$work/full"
+    for format in CSV TAB XML HTML TEXT REC XLS XLSDATAONLY PDF CRYSTAL RTF WORD; do
+        out="$work/full/sales.$format"
+        unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs "$1" && shift && exec "$@"' sh "$work/full" \
+            "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft $format -fn "[$out]" >/dev/null 2>"$work/stderr"
+        status=$?
+        [ "$status" -eq 73 ] || fail "$format on a full disk: exit $status ($(cat "$work/stderr"))"
+        grep -q "cannot write \"$out\": .*No space left on device" "$work/stderr" ||
+            fail "$format on a full disk should name the file and the reason: $(cat "$work/stderr")"
+    done
+fi
+
 # A value the shell split: the stray word ends the run before anything is written.
 mkdir "$work/split"
 expect_status 64 "unbracketed path with a space" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft CSV -fn "$work/split/my" report.csv

@@ -12,6 +12,7 @@
 namespace qr::reportrt {
 
 namespace {
+
 [[noreturn]] void raiseNotWritable(const QString& path, const QString& reason) {
     throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
                 QStringLiteral("cannot write \"%1\": %2").arg(path, reason).toStdString());
@@ -25,14 +26,67 @@ bool isStream(const QFileInfo& target) {
             path.startsWith(QLatin1String("/proc/")));
 }
 
+// Collects writes into large pieces for an unbuffered file. QFileDevice's own buffer takes a short
+// write (a full disk) as done and loses the rest when it closes; here every piece is written to
+// its end, the first failure is kept with the system's reason, and every later write fails at once.
+class FileOutput : public QIODevice {
+  public:
+    explicit FileOutput(QFileDevice& file) : file_(file) { open(WriteOnly | Unbuffered); }
+
+    bool failed() const { return failed_; }
+
+    bool flushPending() {
+        for (qint64 done = 0; !failed_ && done < pending_.size();) {
+            const qint64 written = file_.write(pending_.constData() + done, pending_.size() - done);
+            if (written <= 0) {
+                failed_ = true;
+                setErrorString(file_.errorString());
+            }
+            done += written;
+        }
+        pending_.clear();
+        return !failed_;
+    }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (failed_)
+            return -1;
+        pending_.append(data, length);
+        if (pending_.size() >= PieceSize && !flushPending())
+            return -1;
+        return length;
+    }
+
+  private:
+    static constexpr qsizetype PieceSize = 1 << 16;
+    QFileDevice& file_;
+    QByteArray pending_;
+    bool failed_ = false;
+};
+
+// Runs `write` on the open file through a FileOutput; any failure names the file and the reason.
+void writeThrough(QFileDevice& file, const QString& path, const std::function<void(QIODevice&)>& write) {
+    FileOutput output(file);
+    try {
+        write(output);
+    } catch (const Error& error) {
+        if (error.number() != runtime::errors::OutputNotWritable)
+            throw;
+        raiseNotWritable(path, output.failed() ? output.errorString()
+                                               : QString::fromStdString(error.description()));
+    }
+    if (!output.flushPending())
+        raiseNotWritable(path, output.errorString());
+}
+
 void writeStream(const QString& path, const std::function<void(QIODevice&)>& write) {
     // Appending keeps what a shell's ">>" already holds; on a pipe or terminal it changes nothing.
     QFile stream(path);
-    if (!stream.open(QIODevice::Append))
+    if (!stream.open(QIODevice::Append | QIODevice::Unbuffered))
         raiseNotWritable(path, stream.errorString());
-    write(stream);
-    if (!stream.flush())
-        raiseNotWritable(path, stream.errorString());
+    writeThrough(stream, path, write);
 }
 
 } // namespace
@@ -48,11 +102,29 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
     if (!QDir().mkpath(target.absolutePath()))
         raiseNotWritable(path, QStringLiteral("cannot create its folder"));
     QSaveFile file(target.absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         raiseNotWritable(path, file.errorString());
-    write(file);
+    writeThrough(file, path, write);
     if (!file.commit())
         raiseNotWritable(path, file.errorString());
+}
+
+void writeAll(QIODevice& out, const QByteArray& bytes) {
+    // A short write sets no error; writing the rest then fails with the system's reason.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
+                        QStringLiteral("writing the export failed: %1").arg(out.errorString()).toStdString());
+        done += written;
+    }
+}
+
+void throwIfWriteFailed(const QIODevice& out) {
+    const auto* file = dynamic_cast<const FileOutput*>(&out);
+    if (file && file->failed())
+        throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
+                    QStringLiteral("writing the export failed: %1").arg(file->errorString()).toStdString());
 }
 
 } // namespace qr::reportrt

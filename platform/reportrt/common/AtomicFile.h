@@ -10,7 +10,15 @@ namespace qr::reportrt {
 // Writes a file through a temporary file beside it, renamed over the target only once `write`
 // has finished; if anything fails the target stays as it was. Missing parent folders are created.
 // A target that is a stream (a terminal, a pipe, /dev/stdout) is written in place instead.
-// Throws qr::Error 20550 when the file cannot be written; errors thrown by `write` pass through.
+// Throws qr::Error 20550 naming the file and the system's reason when it cannot be written; other
+// errors thrown by `write` pass through.
 void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write);
+
+// Writes all of `bytes`, a short write (as on a full disk) included, or throws qr::Error 20550.
+void writeAll(QIODevice& out, const QByteArray& bytes);
+
+// Throws qr::Error 20550 when a write to the device has failed, so that a writer whose library
+// ignores failed writes stops at the first one instead of at the end.
+void throwIfWriteFailed(const QIODevice& out);
 
 } // namespace qr::reportrt

@@ -2,6 +2,7 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/common/AtomicFile.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/definition/RecordCursor.h"
 
@@ -36,10 +37,7 @@ class LineWriter {
     }
 
     void flush() {
-        if (out_.write(buffer_) != buffer_.size())
-            throw Error(
-                runtime::errors::OutputNotWritable, RuntimeSource,
-                QStringLiteral("writing the export failed: %1").arg(out_.errorString()).toStdString());
+        writeAll(out_, buffer_);
         buffer_.resize(0);
     }
 

@@ -2,6 +2,7 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/common/AtomicFile.h"
 #include "reportrt/common/FieldText.h"
 #include "reportrt/common/RuntimeSource.h"
 
@@ -14,9 +15,7 @@ constexpr double PointsPerCharacter = 6;
 constexpr int WidthWithoutLayout = 10;
 
 void flush(QByteArray& buffer, QIODevice& out) {
-    if (out.write(buffer) != buffer.size())
-        throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
-                    QStringLiteral("writing the export failed: %1").arg(out.errorString()).toStdString());
+    writeAll(out, buffer);
     buffer.clear();
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "reportrt/writers/HtmlExporter.h"
 
-#include "reportrt/writers/TextExporter.h"
+#include "reportrt/common/AtomicFile.h"
 
 namespace qr::reportrt {
 

@@ -2,6 +2,7 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/common/AtomicFile.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/layout/PagePainter.h"
 
@@ -13,7 +14,7 @@ namespace {
 constexpr int PointsPerInch = 72;
 }
 
-PdfExporter::PdfExporter(QIODevice& out, const QString& title) : writer_(&out) {
+PdfExporter::PdfExporter(QIODevice& out, const QString& title) : out_(out), writer_(&out) {
     writer_.setResolution(PointsPerInch);
     writer_.setTitle(title);
     writer_.setCreator(QStringLiteral("Quillrun"));
@@ -28,6 +29,8 @@ void PdfExporter::setPageSize(const Page& page) {
 }
 
 void PdfExporter::addPage(const Page& page) {
+    // QPdfWriter ignores failed writes: the previous page's failure ends the export here.
+    throwIfWriteFailed(out_);
     setPageSize(page);
     if (!painter_) {
         painter_ = std::make_unique<QPainter>();

@@ -23,6 +23,7 @@ class PdfExporter : public PageExporter {
   private:
     void setPageSize(const Page& page);
 
+    QIODevice& out_;
     QPdfWriter writer_;
     std::unique_ptr<QPainter> painter_;
     PagePainter pagePainter_;

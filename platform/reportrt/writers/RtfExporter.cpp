@@ -1,7 +1,7 @@
 #include "reportrt/writers/RtfExporter.h"
 
+#include "reportrt/common/AtomicFile.h"
 #include "reportrt/layout/Paginator.h"
-#include "reportrt/writers/TextExporter.h"
 
 #include <cmath>
 

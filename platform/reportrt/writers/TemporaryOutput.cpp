@@ -2,8 +2,8 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/common/AtomicFile.h"
 #include "reportrt/common/RuntimeSource.h"
-#include "reportrt/writers/TextExporter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

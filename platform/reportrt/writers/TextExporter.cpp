@@ -1,5 +1,7 @@
 #include "reportrt/writers/TextExporter.h"
 
+#include "reportrt/common/AtomicFile.h"
+
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
@@ -32,12 +34,6 @@ void put(QString& line, const PageElement& element) {
 }
 
 } // namespace
-
-void writeAll(QIODevice& out, const QByteArray& bytes) {
-    if (out.write(bytes) != bytes.size())
-        throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
-                    QStringLiteral("writing the export failed: %1").arg(out.errorString()).toStdString());
-}
 
 void TextExporter::addPage(const Page& page) {
     std::map<long, std::vector<const PageElement*>> lines;

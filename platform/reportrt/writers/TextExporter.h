@@ -20,7 +20,4 @@ class TextExporter : public PageExporter {
     bool firstPage_ = true;
 };
 
-// Writes all of `bytes` or throws qr::Error 20550.
-void writeAll(QIODevice& out, const QByteArray& bytes);
-
 } // namespace qr::reportrt

@@ -2,6 +2,7 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/common/AtomicFile.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/common/XmlValue.h"
 
@@ -10,6 +11,15 @@
 namespace qr::reportrt {
 
 namespace {
+
+// QXmlStreamWriter only notes a failed write, so each record checks.
+void throwIfFailed(const QXmlStreamWriter& xml, const QIODevice& out) {
+    if (!xml.hasError())
+        return;
+    throwIfWriteFailed(out);
+    throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
+                QStringLiteral("writing the export failed: %1").arg(out.errorString()).toStdString());
+}
 
 const QString SchemaNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 
@@ -78,11 +88,10 @@ void writeXmlData(RecordCursor& records, const QStringList& headings, const QStr
             xml.writeEndElement();
         }
         xml.writeEndElement();
+        throwIfFailed(xml, out);
     }
     xml.writeEndDocument();
-    if (xml.hasError())
-        throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
-                    QStringLiteral("writing the export failed: %1").arg(out.errorString()).toStdString());
+    throwIfFailed(xml, out);
 }
 
 } // namespace qr::reportrt

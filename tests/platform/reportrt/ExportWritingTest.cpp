@@ -2,6 +2,7 @@
 #include "platform/reportrt/ListCursor.h"
 #include "reportrt/common/AtomicFile.h"
 #include "reportrt/writers/DelimitedExporter.h"
+#include "reportrt/writers/PdfExporter.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -9,6 +10,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qr::reportrt {
 namespace {
@@ -90,6 +96,55 @@ TEST(AtomicFile, FailedWriteLeavesTheTargetAsItWas) {
     EXPECT_EQ(file.readAll(), "first");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.csv"})
         << "temporary file left behind";
+}
+
+// A file that may not grow past a limit stands for a full disk: the PDF stops at the first page
+// that cannot be written, not after the whole layout, and the message names the file and the reason.
+TEST(AtomicFile, APageExportStopsAtTheFirstFailedWrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.pdf");
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20000, 20000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Page page{1, 595, 842, {}};
+        for (int line = 0; line < 60; ++line) {
+            PageElement text;
+            text.rect = QRectF(40, 40 + line * 12, 500, 12);
+            text.text = QStringLiteral("Line %1 of a page that takes room in the file").arg(line);
+            page.elements.push_back(text);
+        }
+        int pages = 0;
+        std::string message;
+        try {
+            writeFileAtomically(path, [&](QIODevice& out) {
+                PdfExporter exporter(out, "full disk");
+                for (; pages < 1000; ++pages)
+                    exporter.addPage(page);
+                exporter.finish();
+            });
+        } catch (const Error& error) {
+            message = error.description();
+        }
+        const std::string report = std::to_string(pages) + " " + message;
+        (void)!::write(pipeEnds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_LT(std::stoi(report), 100) << report;
+    EXPECT_NE(report.find("cannot write \"" + path.toStdString() + "\": File too large"), std::string::npos)
+        << report;
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(AtomicFile, CreatesMissingFoldersAndRefusesBlankNames) {
