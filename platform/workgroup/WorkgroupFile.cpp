@@ -52,14 +52,8 @@ void WorkgroupFile::save(const Workgroup& changed) {
                 .toStdString());
     const QByteArray text = changed.toText();
     const QFileDevice::Permissions permissions = savedPermissions(path_, onDisk_.has_value());
-    reportrt::writeFileAtomically(path_, [&](QIODevice& device) {
-        auto& file = dynamic_cast<QFileDevice&>(device);
-        if (!file.setPermissions(permissions))
-            throw FileProblem(QStringLiteral("cannot set the permissions of \"%1\": %2")
-                                  .arg(path_, file.errorString())
-                                  .toStdString());
-        file.write(text);
-    });
+    reportrt::writeFileAtomically(
+        path_, [&](QIODevice& device) { reportrt::writeAll(device, text); }, permissions);
     workgroup_ = changed;
     onDisk_ = text;
 }

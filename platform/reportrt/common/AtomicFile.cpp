@@ -91,7 +91,8 @@ void writeStream(const QString& path, const std::function<void(QIODevice&)>& wri
 
 } // namespace
 
-void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write) {
+void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write,
+                         std::optional<QFileDevice::Permissions> permissions) {
     if (path.trimmed().isEmpty())
         raiseNotWritable(path, QStringLiteral("no file name given"));
     const QFileInfo target(path);
@@ -104,6 +105,8 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
     QSaveFile file(target.absoluteFilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         raiseNotWritable(path, file.errorString());
+    if (permissions && !file.setPermissions(*permissions))
+        raiseNotWritable(path, QStringLiteral("cannot set its permissions: %1").arg(file.errorString()));
     writeThrough(file, path, write);
     if (!file.commit())
         raiseNotWritable(path, file.errorString());

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace qr::reportrt {
 
@@ -11,8 +13,9 @@ namespace qr::reportrt {
 // has finished; if anything fails the target stays as it was. Missing parent folders are created.
 // A target that is a stream (a terminal, a pipe, /dev/stdout) is written in place instead.
 // Throws qr::Error 20550 naming the file and the system's reason when it cannot be written; other
-// errors thrown by `write` pass through.
-void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write);
+// errors thrown by `write` pass through. `permissions`, when given, are the finished file's.
+void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write,
+                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 // Writes all of `bytes`, a short write (as on a full disk) included, or throws qr::Error 20550.
 void writeAll(QIODevice& out, const QByteArray& bytes);
