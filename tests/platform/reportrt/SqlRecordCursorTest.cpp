@@ -119,7 +119,7 @@ TEST_F(SqlRecordCursorTest, ADatabasePathThatIsNoFileSaysWhatItIs) {
         text.replace(R"( join="JOIN")", "")
             .replace(R"(logOnServerName="shop.db")", "logOnServerName=\"" + path + "\"");
         try {
-            open(text)->openRecords();
+            open(text)->records().open();
             ADD_FAILURE() << path.toStdString() << " was opened";
         } catch (const Error& error) {
             EXPECT_EQ(error.number(), 20599);
@@ -151,7 +151,8 @@ TEST_F(SqlRecordCursorTest, NamesCannotAddSqlOfTheirOwn) {
              {FilterPlacement::InDatabaseWherePossible, FilterPlacement::PerRecord}) {
             try {
                 const auto table = static_cast<ReportTable&>(report->database().tables().item(1)).logon();
-                openSqlRecords(DataConnection::open(table, dir_.path()), *definition_, report->recordFields(),
+                openSqlRecords(DataConnection::open(table, dir_.path()), *definition_,
+                               report->records().recordFields(),
                                Formula::parse(definition_->selectionFormula), placement);
                 ADD_FAILURE() << c.to.toStdString() << " was accepted";
             } catch (const Error& error) {
@@ -170,7 +171,7 @@ TEST_F(SqlRecordCursorTest, NamesCannotAddSqlOfTheirOwn) {
 TEST_F(SqlRecordCursorTest, SchemaQualifiedLocationsAndQuotesInNamesStillRead) {
     QByteArray text = joinedTables;
     text.replace(R"( join="JOIN")", "").replace(R"(location="orders")", R"(location="main.orders")");
-    EXPECT_EQ(readAll(*open(text)->openRecords()).size(), 3);
+    EXPECT_EQ(readAll(*open(text)->records().open()).size(), 3);
     EXPECT_EQ(quotedIdentifier(R"(a"b)"), R"("a""b")");
     EXPECT_EQ(quotedTableLocation("sales.[orders]"), R"("sales"."[orders]")");
     EXPECT_THROW(quotedIdentifier(QStringLiteral("a") + QChar(0) + "b"), Error);
@@ -198,7 +199,8 @@ TEST_F(SqlRecordCursorTest, FormulaTypesAreCheckedAgainstTheColumns) {
             long raised = 0;
             try {
                 const auto table = static_cast<ReportTable&>(report->database().tables().item(1)).logon();
-                openSqlRecords(DataConnection::open(table, dir_.path()), *definition_, report->recordFields(),
+                openSqlRecords(DataConnection::open(table, dir_.path()), *definition_,
+                               report->records().recordFields(),
                                Formula::parse(definition_->selectionFormula), placement);
             } catch (const Error& error) {
                 raised = error.number();

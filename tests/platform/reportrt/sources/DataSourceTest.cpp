@@ -114,7 +114,7 @@ TEST_F(DataSourceTest, MissingSourcesAndTablesHaveTheirOwnNumbers) {
     auto closedPort = report("Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=1;PWD=hunter2");
     EXPECT_EQ(errorNumber(*closedPort), runtime::errors::SourceUnreachable);
     try {
-        closedPort->openRecords();
+        closedPort->records().open();
     } catch (const Error& error) {
         EXPECT_EQ(error.description().find("hunter2"), std::string::npos) << error.description();
         EXPECT_NE(error.description().find("PWD=***"), std::string::npos) << error.description();
