@@ -11,8 +11,14 @@ namespace {
 // Page fonts are sized in points and the painter's units are points: a 72 dpi picture makes one
 // font point one painter unit, as on the PDF writer.
 constexpr int DotsPerMeterAt72Dpi = 2835;
-constexpr qsizetype MaxKeptBytes = 16 * 1024 * 1024;
-constexpr std::size_t KeptPages = 6;
+// Enough for the pages in sight and their neighbours at a high zoom on a high-density screen.
+constexpr double KeptBytes = 128.0 * 1024 * 1024;
+// A larger page (a very high zoom) is drawn only where it is seen, each time.
+constexpr double MaxKeptPageBytes = KeptBytes / 4;
+
+double imageBytes(const QImage& image) {
+    return static_cast<double>(image.sizeInBytes());
+}
 
 } // namespace
 
@@ -41,9 +47,12 @@ const QImage& PagePictures::kept(int number, const reportrt::Page& page, double 
                      static_cast<int>(std::ceil(page.height * deviceScale)));
     QImage image = renderPage(painter_, page, deviceScale, QRect({0, 0}, size));
     image.setDevicePixelRatio(ratio);
+    keptBytes_ += imageBytes(image);
     kept_.push_front({number, scale, std::move(image)});
-    while (kept_.size() > KeptPages)
+    while (keptBytes_ > KeptBytes && kept_.size() > 1) {
+        keptBytes_ -= imageBytes(kept_.back().image);
         kept_.pop_back();
+    }
     return kept_.front().image;
 }
 
@@ -51,7 +60,7 @@ void PagePictures::draw(QPainter& target, const QRect& pageRect, const QRect& ex
                         const reportrt::Page& page, double scale) {
     const double ratio = target.device()->devicePixelRatioF();
     const double deviceScale = scale * ratio;
-    if (page.width * page.height * deviceScale * deviceScale * 4 <= MaxKeptBytes) {
+    if (page.width * page.height * deviceScale * deviceScale * 4 <= MaxKeptPageBytes) {
         target.drawImage(pageRect.topLeft(), kept(number, page, scale, ratio));
         return;
     }

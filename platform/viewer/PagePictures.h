@@ -22,7 +22,10 @@ class PagePictures {
     // `scale` logical pixels per point.
     void draw(QPainter& target, const QRect& pageRect, const QRect& exposed, int number,
               const reportrt::Page& page, double scale);
-    void clear() { kept_.clear(); }
+    void clear() {
+        kept_.clear();
+        keptBytes_ = 0;
+    }
 
   private:
     const QImage& kept(int number, const reportrt::Page& page, double scale, double ratio);
@@ -35,6 +38,7 @@ class PagePictures {
 
     reportrt::PagePainter painter_;
     std::list<Kept> kept_; // most recently used first
+    double keptBytes_ = 0;
 };
 
 } // namespace qr::viewer
