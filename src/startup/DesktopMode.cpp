@@ -1,5 +1,6 @@
 #include "startup/DesktopMode.h"
 
+#include "api/ReportViewer.h"
 #include "os/DesktopHelpViewer.h"
 #include "os/DesktopLauncher.h"
 #include "os/FileRegistry.h"
@@ -51,15 +52,9 @@ Ending runMainWindow(int& argc, char** argv) {
                         return reportrt::createReportApplication(
                             std::make_shared<reportrt::QtRuntimeDialogs>(parent));
                     },
-                    registry,
-                    systemVersion,
+                    registry, systemVersion,
                     [] { return std::make_unique<frmDefaultReportLocation>(QApplication::activeWindow()); },
-                    singleInstance,
-                    launcher,
-                    helpViewer,
-                    // The report viewer library provides the viewer: qr::viewer::createReportViewer.
-                    {},
-                    mountedVolumes,
+                    singleInstance, launcher, helpViewer, viewer::createReportViewer, mountedVolumes,
                     QCoreApplication::applicationDirPath().toStdString(),
                     [&](const Ending& end) {
                         ending = end;
