@@ -52,7 +52,8 @@ TEST(WorkgroupTest, ChangesKeepEveryOtherLineAndHashWithTheRuntimesHashing) {
     const Workgroup reread = Workgroup::fromText(workgroup.toText());
     EXPECT_EQ(reread.users(), (QStringList{"ann", "bo"}));
     EXPECT_TRUE(reread.toText().startsWith("# staff\nann:$argon2id$"));
-    EXPECT_FALSE(reread.toText().contains("pw"));
+    // Not "pw" alone: a random salt may hold those letters.
+    EXPECT_FALSE(reread.toText().contains("bo-pw") || reread.toText().contains("ann-pw"));
 
     workgroup.removeUser("ann");
     EXPECT_EQ(workgroup.users(), QStringList{"bo"});
