@@ -59,7 +59,9 @@ void MainWindowTest::load() {
                 });
         },
         instance, launcher, help,
-        [this](QWidget* parent) {
+        [this](QWidget* parent) -> viewer::ReportViewer* {
+            if (viewerFactory)
+                return viewerFactory(parent);
             viewerOwner = std::make_unique<RecordingViewer>(parent);
             viewer = viewerOwner.get();
             return viewer;

@@ -99,6 +99,8 @@ class MainWindowTest : public ::testing::Test {
 
     // The report runtime the window gets; empty for the recording one.
     std::function<std::unique_ptr<runtime::Application>(QWidget*)> runtimeFactory;
+    // The viewer the window gets; empty for the recording one.
+    std::function<viewer::ReportViewer*(QWidget*)> viewerFactory;
     Preferences preferences;
     std::string preferencesButton = "OK";
     int preferencesShown = 0;

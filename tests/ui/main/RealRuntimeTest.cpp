@@ -2,11 +2,15 @@
 #include "MainWindowFixture.h"
 #include "reportrt/ReportApplication.h"
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
+#include "ui/dialogs/SecurityList.h"
+#include "viewer/PageView.h"
+#include "viewer/ReportViewerWidget.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -71,6 +75,51 @@ TEST_F(RealRuntimeTest, AnExportThroughTheRuntimesDialogWritesWhatTheBatchExport
     exportCsv(*application->openReport(QUILLRUN_SOURCE_DIR "/examples/sales.rpt"), batch);
     EXPECT_FALSE(contentsOf(batch).isEmpty());
     EXPECT_EQ(contentsOf(interactive), contentsOf(batch));
+}
+
+// The real viewer on the Preview tab.
+class RealViewerTest : public RealRuntimeTest {
+  protected:
+    RealViewerTest() {
+        viewerFactory = [this](QWidget* parent) {
+            shownIn = new viewer::ReportViewerWidget(parent);
+            return shownIn;
+        };
+    }
+    // Lets the layout run to its end, bounded.
+    void waitForLayout() {
+        QElapsedTimer clock;
+        clock.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (shownIn->isBusy() && clock.elapsed() < 20000);
+        QCoreApplication::processEvents();
+    }
+    viewer::ReportViewerWidget* shownIn = nullptr;
+};
+
+TEST_F(RealViewerTest, AViewRunShowsThePagesAndAWrongPasswordGoesBackWithTheBox) {
+    load();
+    select("sales.rpt");
+    click("cmdRunReport");
+    waitForLayout();
+    EXPECT_TRUE(presenter.shown.empty()) << presenter.shown[0].text;
+    EXPECT_EQ(control<QTabWidget>("vseMainTab")->currentIndex(), 1);
+    EXPECT_GT(shownIn->pageView().pageCount(), 0);
+
+    control<QTabWidget>("vseMainTab")->setCurrentIndex(0);
+    select("sales-secured.rpt");
+    control<SecurityList>("cboDBSecurity")->setValue("3");
+    control<QLineEdit>("txtUserID")->setText("analyst");
+    control<QLineEdit>("txtPassword")->setText("wrong-pw");
+    control<QLineEdit>("txtDBPassword")->setText("sales-db-pw");
+    click("cmdRunReport");
+    waitForLayout();
+    ASSERT_EQ(presenter.shown.size(), 1U);
+    EXPECT_NE(presenter.shown[0].text.find("Error Number  20535\r"), std::string::npos)
+        << presenter.shown[0].text;
+    EXPECT_EQ(control<QTabWidget>("vseMainTab")->currentIndex(), 0);
+    EXPECT_FALSE(control<QTabWidget>("vseMainTab")->isTabEnabled(1));
 }
 
 TEST_F(RealRuntimeTest, CancellingTheRuntimesPrintDialogEndsTheRunSilently) {
