@@ -30,6 +30,8 @@ tests=(
     postgresql-15 odbc-postgresql libsqliteodbc
     # the manual pages (tests/packaging)
     groff-base
+    # the desktop entry (tests/packaging)
+    desktop-file-utils
     # fuzzing (tests/platform/reportrt/fuzz/run_fuzz.sh)
     clang
     # benchmarks

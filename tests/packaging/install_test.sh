@@ -15,6 +15,7 @@ fi
 
 for file in bin/quillrun bin/quillrun-password bin/quillrun-workgroup share/man/man1/quillrun.1 share/man/man1/quillrun-password.1 \
     share/bash-completion/completions/quillrun share/doc/quillrun/README.md \
+    share/applications/quillrun.desktop share/icons/hicolor/scalable/apps/quillrun.svg \
     share/quillrun/examples/sales.rpt share/quillrun/examples/sales.db share/quillrun/examples/sales.qwg; do
     [ -f "$root/usr/$file" ] || fail "not installed: /usr/$file"
 done
@@ -24,6 +25,13 @@ programs=$(dirname "$(readlink -f "$root/usr/bin/quillrun")")
 for file in QuillrunSTD.html quillrun-workgroup; do
     [ -f "$programs/$file" ] || fail "$file is not beside the installed program in $programs"
 done
+
+# The desktop entry starts a program the install put on PATH, and names the installed icon.
+entry=$root/usr/share/applications/quillrun.desktop
+exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+[ -x "$root/usr/bin/$exec_program" ] || fail "the desktop entry starts '$exec_program', which is not installed in /usr/bin"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the desktop entry names icon '$icon', which is not installed"
 
 examples=$root/usr/share/quillrun/examples
 mkdir "$work/elsewhere"
