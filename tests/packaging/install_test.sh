@@ -25,6 +25,8 @@ programs=$(dirname "$(readlink -f "$root/usr/bin/quillrun")")
 for file in QuillrunSTD.html quillrun-workgroup; do
     [ -f "$programs/$file" ] || fail "$file is not beside the installed program in $programs"
 done
+python3 "$source_dir/tests/support/check_html_links.py" --self-contained "$programs/QuillrunSTD.html" ||
+    fail "the installed help file has links that do not resolve"
 
 # The desktop entry starts a program the install put on PATH, and names the installed icon.
 entry=$root/usr/share/applications/quillrun.desktop
