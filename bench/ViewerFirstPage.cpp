@@ -36,7 +36,7 @@ double milliseconds(const QElapsedTimer& timer) {
     std::exit(1);
 }
 
-void makeOrders(const QString& file, int records) {
+void makeOrders(const QString& file, int records, bool indexed) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench");
         db.setDatabaseName(file);
@@ -53,6 +53,10 @@ void makeOrders(const QString& file, int records) {
         for (const QString& sql : statements)
             if (!query.exec(sql))
                 fail(query.lastError().text());
+        // With an index on the grouping columns the database hands out the first record without
+        // sorting them all first.
+        if (indexed && !query.exec("CREATE INDEX orders_by_region ON orders (region, id)"))
+            fail(query.lastError().text());
     }
     QSqlDatabase::removeDatabase("bench");
 }
@@ -193,30 +197,37 @@ double drawingTime(const viewer::PageView& view, int pages) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    makeOrders(dir.filePath("orders.db"), records);
-    const QString report = dir.filePath("orders.rpt");
-    writeReport(report);
     const auto runtime = reportrt::createReportApplication();
-
-    const Times alone = layOutAlone(*runtime, report);
     viewer::ReportViewerWidget viewer;
     viewer.resize(1000, 800);
     viewer.show();
     // As on the window's Preview tab, the viewer is on screen before it is given the report.
     QCoreApplication::processEvents();
-    const Times shown = viewInViewer(viewer, *runtime, report);
+
+    std::printf("%d records\n", records);
+    std::printf("%-44s %12s %12s %8s\n", "", "page 1 (ms)", "whole (ms)", "ratio");
+    bool withinATenth = true;
+    for (const bool indexed : {false, true}) {
+        QTemporaryDir dir;
+        makeOrders(dir.filePath("orders.db"), records, indexed);
+        const QString report = dir.filePath("orders.rpt");
+        writeReport(report);
+        const Times alone = layOutAlone(*runtime, report);
+        const Times shown = viewInViewer(viewer, *runtime, report);
+        const char* data = indexed ? "indexed" : "not indexed";
+        std::printf("%-44s %12.1f %12.1f %8.4f\n",
+                    qPrintable(QStringLiteral("layout alone, page 1 available (%1)").arg(data)),
+                    alone.firstPage, alone.whole, alone.firstPage / alone.whole);
+        std::printf("%-44s %12.1f %12.1f %8.4f\n",
+                    qPrintable(QStringLiteral("viewer, page 1 painted (%1)").arg(data)), shown.firstPage,
+                    shown.whole, shown.firstPage / shown.whole);
+        withinATenth = withinATenth && shown.firstPage > 0 && shown.firstPage < shown.whole / 10;
+    }
+    std::printf("%d pages\n", viewer.pageView().pageCount());
     const double drawing = drawingTime(viewer.pageView(), 50);
     const StepTimes scrolling = scrollSteps(viewer.pageView(), 2000);
-
-    std::printf("%d records, %d pages\n", records, shown.pages);
-    std::printf("%-34s %12s %12s %8s\n", "", "page 1 (ms)", "whole (ms)", "ratio");
-    std::printf("%-34s %12.1f %12.1f %8.4f\n", "layout alone (page 1 available)", alone.firstPage,
-                alone.whole, alone.firstPage / alone.whole);
-    std::printf("%-34s %12.1f %12.1f %8.4f\n", "viewer (page 1 painted)", shown.firstPage, shown.whole,
-                shown.firstPage / shown.whole);
     std::printf("drawing a page at %.0f %%: %.1f ms\n", viewer.pageView().zoomPercent(), drawing);
     std::printf("scrolling, 2000 steps of 3 lines: %.2f ms per step, 95 %% within %.1f ms, slowest %.1f ms\n",
                 scrolling.mean, scrolling.percentile95, scrolling.slowest);
-    return shown.firstPage > 0 && shown.firstPage < shown.whole / 10 ? 0 : 1;
+    return withinATenth ? 0 : 1;
 }

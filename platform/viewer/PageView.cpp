@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -30,6 +31,8 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void PageView::setDocument(std::shared_ptr<const reportrt::PageDocument> document) {
+    if (!previous_)
+        previous_ = std::move(document_);
     document_ = std::move(document);
     strip_.clear();
     pictures_.clear();
@@ -243,6 +246,8 @@ void PageView::paintEvent(QPaintEvent* event) {
         drawMatches(painter, number, page);
         painter.restore();
     }
+    if (previous_ && first >= 1)
+        QTimer::singleShot(0, this, [this] { previous_.reset(); });
 }
 
 } // namespace qr::viewer

@@ -67,6 +67,9 @@ class PageView : public QAbstractScrollArea {
     void drawMatches(QPainter& painter, int number, const QRect& pageRect) const;
 
     std::shared_ptr<const reportrt::PageDocument> document_;
+    // The pages shown before: freeing a large document takes a while, so it waits until the new
+    // document's first page is on screen.
+    std::shared_ptr<const reportrt::PageDocument> previous_;
     PageStrip strip_;
     PagePictures pictures_;
     Zoom zoom_;
