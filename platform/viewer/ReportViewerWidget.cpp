@@ -230,12 +230,17 @@ void ReportViewerWidget::pageAdded(int page) {
     view_->takeNewPages();
     if (page == keepPage_ && page > 1)
         view_->goToPage(page);
-    showPageNumbers();
-    updateActions();
+    // Later pages are counted on screen with the progress, which comes less often.
+    if (page == 1) {
+        showPageNumbers();
+        updateActions();
+    }
 }
 
 void ReportViewerWidget::showProgress(qlonglong records, int pages) {
     progressText_->setText(tr("Laying out page %1… (%2 records read)").arg(pages + 1).arg(records));
+    showPageNumbers();
+    updateActions();
 }
 
 void ReportViewerWidget::layoutFinished() {
