@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,6 +194,15 @@ void frmDefaultReportLocation::chkPrinterSelection_Click() {
 
 void frmDefaultReportLocation::optRunOptions_Click(int Index) {
     DefaultReportRunType = Index == 1 ? "PRINT" : Index == 2 ? "EXPORT" : "VIEW";
+}
+
+// Escape answers as Close does; QDialog's own Escape would leave no pushed button.
+void frmDefaultReportLocation::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdClose->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool frmDefaultReportLocation::eventFilter(QObject* watched, QEvent* event) {

@@ -33,6 +33,7 @@ class frmDefaultReportLocation : public QDialog, public PreferencesDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Form_Load();

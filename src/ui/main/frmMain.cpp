@@ -88,6 +88,8 @@ void frmMain::buildControls() {
     chkReturnSelectionRecord =
         named<QCheckBox>("chkReturnSelectionRecord", "Return Report Selection Formula");
     txtSelectionRecord = named<QPlainTextEdit>("txtSelectionRecord");
+    // A formula needs no tab characters, and Tab must not trap the keyboard in the box.
+    txtSelectionRecord->setTabChangesFocus(true);
     auto* vseRecordSelectionCriteria = named<QWidget>("vseRecordSelectionCriteria");
     auto* criteria = new QGridLayout(vseRecordSelectionCriteria);
     criteria->addWidget(named<QLabel>("lblSelectionCriteria", "Selection Formula"), 0, 0);
@@ -169,6 +171,13 @@ void frmMain::buildControls() {
     Drive1->setFixedWidth(fraUserIDandPassword->width());
     Dir1->setFixedWidth(fraUserIDandPassword->width());
     fraRunOptions->setMinimumWidth(twips(3735, this));
+
+    // Tab follows a run: the report, what it is, how it logs on, how it runs. The logon fields come
+    // after the report's tabs, though they stand in the left column.
+    setTabOrder(txtSelectionRecord, cboDBSecurity);
+    setTabOrder(cboDBSecurity, txtUserID);
+    setTabOrder(txtUserID, txtPassword);
+    setTabOrder(txtPassword, txtDBPassword);
 
     auto* preview = new QVBoxLayout(vseTabPreview);
     CRViewer1 = services_.createViewer ? services_.createViewer(vseTabPreview) : nullptr;

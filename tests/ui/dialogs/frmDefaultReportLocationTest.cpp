@@ -219,6 +219,18 @@ TEST_F(PreferencesDialogTest, UseCurrentAddsASeparatorOnlyWhereMissing) {
     EXPECT_EQ(dialog.PushedButton(), "");
 }
 
+TEST_F(PreferencesDialogTest, EscapeAnswersAsCloseDoes) {
+    dialog.DefaultReportLocation = "/srv/reports/";
+    show([&] {
+        field("txtUserID")->setText("changed");
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dialog, &escape);
+    });
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.PushedButton(), "CANCEL");
+    EXPECT_EQ(dialog.DefaultUserID, "") << "a cancelled dialog hands back no edits";
+}
+
 TEST_F(PreferencesDialogTest, BrowseButtonsTakeTheChosenPathsAndCancelChangesNothing) {
     QTemporaryDir folder;
     ASSERT_TRUE(QDir(folder.path()).mkpath("designer/bin"));

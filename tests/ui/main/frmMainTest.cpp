@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -259,5 +260,38 @@ TEST_F(frmMainTest, ResizingGivesTheHeightToTheListsAndTabsWithoutOverflowOnAWid
     EXPECT_TRUE(presenter.shown.empty());
 }
 
+// The controls Tab reaches, in order, skipping what Qt skips (hidden widgets and those that hand their
+// focus on); a tab bar is named by its tab widget.
+static std::string tabStops(QWidget* window) {
+    QStringList stops;
+    for (QWidget* widget = window->nextInFocusChain(); widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(window) || widget->focusProxy())
+            continue;
+        const QVariant index = widget->property("Index");
+        const bool tabBar = widget->objectName() == "qt_tabwidget_tabbar";
+        stops << (tabBar ? widget->parentWidget()->objectName() : widget->objectName()) +
+                     (index.isValid() ? QString::number(index.toInt()) : QString());
+    }
+    return stops.join(' ').toStdString();
+}
+
+TEST_F(frmMainTest, TabMovesThroughTheControlsInTheOrderOfARun) {
+    load();
+    window->show();
+    QCoreApplication::processEvents();
+    const std::string credentialsToClose =
+        "cboDBSecurity txtUserID txtPassword txtDBPassword chkPrinterSelection "
+        "optRunOptions0 optRunOptions1 optRunOptions2 cmdRunReport cmdClose";
+    EXPECT_EQ(tabStops(window.get()), "vseMainTab Drive1 Dir1 File1 vseTab cmdGetSummaryInformation "
+                                      "gridReportInformation " +
+                                          credentialsToClose);
+    control<QTabWidget>("vseTab")->setCurrentIndex(1);
+    EXPECT_EQ(tabStops(window.get()), "vseMainTab Drive1 Dir1 File1 vseTab chkReturnSelectionRecord "
+                                      "txtSelectionRecord " +
+                                          credentialsToClose);
+    EXPECT_TRUE(control<QPlainTextEdit>("txtSelectionRecord")->tabChangesFocus())
+        << "Tab leaves the formula box";
+}
 } // namespace
 } // namespace qr::testing
