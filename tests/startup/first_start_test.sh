@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The window's first start on a private X server, driven like a person with the keyboard: with no
+# settings the preferences dialog comes first; "Use Current" and OK store the folder the window
+# shows, and the main window follows. Screenshots of each step go to the build tree.
+# Arguments: quillrun, the source tree, the build tree.
+set -uo pipefail
+source "$2/tests/support/end_to_end.sh"
+source "$2/tests/support/xvfb.sh"
+shots=$3/desktop-screenshots/first-start
+window_pid=
+stop_services() {
+    if [ -n "$window_pid" ]; then kill "$window_pid" 2>/dev/null && wait "$window_pid" 2>/dev/null; fi
+    stop_xvfb
+}
+
+mkdir -p "$work/home" "$work/config" "$work/registry" "$work/runtime" "$shots"
+chmod 700 "$work/runtime"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QUILLRUN_REGISTRY_DIR=$work/registry
+hive=$work/registry/HKEY_CURRENT_USER.hive
+
+start_xvfb || exit 1
+export QT_QPA_PLATFORM=xcb
+
+# Waits (bounded) for a visible window of exactly this title and prints its id.
+window_named() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
+
+# Saves the screen as the numbered step and fails on a picture of one colour.
+shot() { # name
+    import -window root "$shots/$1.png" || { fail "no screenshot $1"; return; }
+    [ "$(identify -format %k "$shots/$1.png")" -gt 1 ] || fail "the screenshot $1 is blank"
+}
+
+"$quillrun" >/dev/null 2>"$work/quillrun.err" &
+window_pid=$!
+
+dialog=$(window_named "Set User Preferences")
+[ -n "$dialog" ] || { fail "no preferences dialog on a first start: $(cat "$work/quillrun.err")"; finish first_start; }
+shot 01-preferences
+xdotool windowfocus --sync "$dialog" key alt+u key alt+o
+
+for _ in $(seq 200); do
+    grep -q '"DefaultReportLocation"' "$hive" 2>/dev/null && break
+    sleep 0.1
+done
+# "Use Current" takes the folder the browser shows (on a first start the top of the first drive).
+stored=$(sed -n 's/^"DefaultReportLocation" = sz "\(.*\)"$/\1/p' "$hive" 2>/dev/null)
+[[ -d "$stored" && "$stored" == /*/ || "$stored" == / ]] ||
+    fail "the hive does not hold the folder the window showed, but '$stored': $(cat "$hive" 2>&1)"
+
+main=$(window_named "Quillrun - Zudederu")
+[ -n "$main" ] || fail "no main window after the preferences: $(cat "$work/quillrun.err")"
+shot 02-main-window
+kill -0 "$window_pid" 2>/dev/null || fail "the program ended after the preferences"
+
+finish first_start
