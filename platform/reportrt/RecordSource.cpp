@@ -1,6 +1,5 @@
 #include "reportrt/RecordSource.h"
 
-#include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/data/SqlRecordCursor.h"
@@ -11,19 +10,23 @@ namespace qr::reportrt {
 
 namespace {
 
+// The records of `records` that `formula` selects.
+std::unique_ptr<RecordCursor> selected(std::unique_ptr<RecordCursor> records, Formula formula,
+                                       const QList<FieldRef>& fields) {
+    if (formula.selectsAll())
+        return records;
+    return std::make_unique<FilteredRecordCursor>(std::move(records), std::move(formula), fields);
+}
+
 // A report without tables (text objects only) is laid out once, as for one record without fields.
 std::unique_ptr<RecordCursor> oneRecordWithoutTables(const QList<FieldRef>& fields, Formula formula) {
     static const SavedData oneEmptyRecord{{}, {}, {}, {{}}};
     const QList<FieldRef> read = withFormulaFields(fields, formula);
     if (!read.isEmpty())
-        throw Error(runtime::errors::DatabaseError, RuntimeSource,
-                    QStringLiteral("the report has no tables, so no table named \"%1\"")
-                        .arg(read.first().table)
-                        .toStdString());
-    auto record = std::make_unique<SavedRecordCursor>(oneEmptyRecord, QList<FieldRef>{});
-    if (formula.selectsAll())
-        return record;
-    return std::make_unique<FilteredRecordCursor>(std::move(record), std::move(formula), fields);
+        raise(runtime::errors::DatabaseError,
+              QStringLiteral("the report has no tables, so no table named \"%1\"").arg(read.first().table));
+    return selected(std::make_unique<SavedRecordCursor>(oneEmptyRecord, QList<FieldRef>{}),
+                    std::move(formula), fields);
 }
 
 } // namespace
@@ -86,9 +89,7 @@ std::unique_ptr<RecordCursor> RecordSource::open(const QList<FieldRef>& fields, 
     if (usesSavedData()) {
         auto saved =
             std::make_unique<SavedRecordCursor>(*definition_.savedData, withFormulaFields(fields, formula));
-        if (formula.selectsAll())
-            return saved;
-        return std::make_unique<FilteredRecordCursor>(std::move(saved), std::move(formula), fields);
+        return selected(std::move(saved), std::move(formula), fields);
     }
     if (definition_.tables.isEmpty())
         return oneRecordWithoutTables(fields, std::move(formula));
@@ -97,11 +98,10 @@ std::unique_ptr<RecordCursor> RecordSource::open(const QList<FieldRef>& fields, 
     for (const TableDef& table : definition_.tables)
         if (table.dllName != definition_.tables.first().dllName ||
             table.logOnServerName != definition_.tables.first().logOnServerName)
-            throw Error(runtime::errors::DatabaseError, RuntimeSource,
-                        QStringLiteral(
-                            "table %1 lies in another data source than table %2; one report reads one source")
-                            .arg(table.name, definition_.tables.first().name)
-                            .toStdString());
+            raise(runtime::errors::DatabaseError,
+                  QStringLiteral(
+                      "table %1 lies in another data source than table %2; one report reads one source")
+                      .arg(table.name, definition_.tables.first().name));
     return openSqlRecords(std::move(connection), definition_, fields, std::move(formula));
 }
 

@@ -144,10 +144,8 @@ void ReportDocument::writeWithSavedData(QIODevice& out, const QString& targetFol
         raise(runtime::errors::NotAvailable,
               QStringLiteral("only a report opened from its file can be saved with data"));
     const auto subreport = [&](const QString& name) -> RecordSource* {
-        for (const SubreportDef& definition : definition_.subreports)
-            if (definition.name == name)
-                return &subreports_.open(name)->records();
-        return nullptr;
+        const auto found = subreports_.find(name);
+        return found ? &found->records() : nullptr;
     };
     writeReportWithRunData(sourceText_, reportFolder_, targetFolder, records_, subreport, out);
 }

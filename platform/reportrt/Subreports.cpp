@@ -12,6 +12,13 @@ Subreports::Subreports(std::shared_ptr<const ReportDefinition> root, const Repor
       environment_(std::move(environment)) {}
 
 std::shared_ptr<ReportDocument> Subreports::open(const QString& name) {
+    if (auto found = find(name))
+        return found;
+    raise(runtime::errors::ReportLoadFailed,
+          QStringLiteral("the report has no subreport named \"%1\"").arg(name));
+}
+
+std::shared_ptr<ReportDocument> Subreports::find(const QString& name) {
     const auto found = opened_.find(name);
     if (found != opened_.end())
         return found->second;
@@ -28,8 +35,7 @@ std::shared_ptr<ReportDocument> Subreports::open(const QString& name) {
                             made->records().addLinkedField(link.subreportField);
             return opened_[name] = made;
         }
-    raise(runtime::errors::ReportLoadFailed,
-          QStringLiteral("the report has no subreport named \"%1\"").arg(name));
+    return nullptr;
 }
 
 void Subreports::discardSavedData() {

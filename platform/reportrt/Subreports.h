@@ -22,7 +22,9 @@ class Subreports {
     Subreports(std::shared_ptr<const ReportDefinition> root, const ReportDefinition& body,
                QString reportFolder, RuntimeEnvironment environment);
 
-    // The subreport of that name; throws qr::Error 20525 when the body has none.
+    // The subreport of that name; nothing when the body has none.
+    std::shared_ptr<ReportDocument> find(const QString& name);
+    // The same; throws qr::Error 20525 when the body has none.
     std::shared_ptr<ReportDocument> open(const QString& name);
     // Discards the saved data of every subreport, opened now or later.
     void discardSavedData();

@@ -12,8 +12,8 @@ namespace {
 
 // Where the characters [offset, offset + length) of a text element are drawn, as PagePainter
 // draws it: one line, aligned within its rectangle.
-QRectF characterRect(const PageElement& element, qsizetype offset, qsizetype length) {
-    const QFontMetricsF metrics(pageFont(element.font));
+QRectF characterRect(const PageElement& element, const QFontMetricsF& metrics, qsizetype offset,
+                     qsizetype length) {
     const double whole = metrics.horizontalAdvance(element.text);
     double left = element.rect.left();
     if (element.align & Qt::AlignRight)
@@ -58,12 +58,15 @@ std::vector<TextMatch> PageDocument::matchesOnPage(int number, const QString& te
     const std::vector<PageElement>& elements = page(number).elements;
     for (std::size_t index = 0; index < elements.size(); ++index) {
         const PageElement& element = elements[index];
-        if (element.kind != PageElement::Kind::Text)
+        qsizetype at =
+            element.kind == PageElement::Kind::Text ? element.text.indexOf(text, 0, Qt::CaseInsensitive) : -1;
+        if (at < 0)
             continue;
-        for (qsizetype at = element.text.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
-             at = element.text.indexOf(text, at + text.size(), Qt::CaseInsensitive))
+        // Looking the font up costs more than the search: only for elements that match.
+        const QFontMetricsF metrics(pageFont(element.font));
+        for (; at >= 0; at = element.text.indexOf(text, at + text.size(), Qt::CaseInsensitive))
             matches.push_back({number, static_cast<int>(index), static_cast<int>(at),
-                               characterRect(element, at, text.size())});
+                               characterRect(element, metrics, at, text.size())});
     }
     return matches;
 }
