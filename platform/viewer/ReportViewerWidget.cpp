@@ -222,19 +222,12 @@ void ReportViewerWidget::showDocument(std::shared_ptr<const reportrt::PageDocume
     search_.clear();
     findBar_->setStatus({});
     view_->setDocument(std::move(document));
-    showPageNumbers();
-    updateActions();
 }
 
 void ReportViewerWidget::pageAdded(int page) {
     view_->takeNewPages();
     if (page == keepPage_ && page > 1)
         view_->goToPage(page);
-    // Later pages are counted on screen with the progress, which comes less often.
-    if (page == 1) {
-        showPageNumbers();
-        updateActions();
-    }
 }
 
 void ReportViewerWidget::showProgress(qlonglong records, int pages) {

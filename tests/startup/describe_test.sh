@@ -6,8 +6,8 @@ source "$(dirname "$0")/../support/end_to_end.sh"
 
 ex="$work/examples"
 mkdir "$ex"
-cp "$source_dir"/examples/*.{sql,rpt,qwg} "$ex/"
-(cd "$work" && for sql in examples/*.sql; do sqlite3 -bail "${sql%.sql}.db" <"$sql" || exit 1; done) || exit 1
+cp "$source_dir"/examples/*.{rpt,qwg} "$ex/"
+"$source_dir/scripts/make-examples.sh" "$ex" >/dev/null || exit 1
 
 describe() { # expected-status report
     "$quillrun" --describe "$ex/$2" >"$work/out" 2>"$work/err"

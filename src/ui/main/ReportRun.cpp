@@ -41,11 +41,11 @@ void frmMain::cmdRunReport_Click() {
     Hourglass hourglass;
     try {
         int runType = View;
-        if (cmdRunReport->text() == "Continue") {
+        const bool continuing = cmdRunReport->text() == "Continue";
+        if (continuing) {
             cmdRunReport->setText("Run Report");
             cmdClose->setText("&Close");
             chkReturnSelectionRecord->setEnabled(true);
-            ContinuePending = true;
         } else {
             if (!reportSelected())
                 return;
@@ -83,7 +83,7 @@ void frmMain::cmdRunReport_Click() {
             if (chkPrinterSelection->isChecked())
                 CurrentReport->printerSetup(0);
         }
-        if (ContinuePending)
+        if (continuing)
             CurrentReport->setRecordSelectionFormula(txtSelectionRecord->toPlainText().toStdString());
         hourglass.stop();
         if (cmdRunReport->text() == "Continue")
@@ -101,7 +101,6 @@ void frmMain::cmdRunReport_Click() {
             MsgBox("Export Process Complete ...", msgbox::Information, "Export Status:");
             break;
         }
-        ContinuePending = false;
     } catch (const std::exception& failure) {
         hourglass.stop();
         showRunError(asError(failure));
@@ -134,12 +133,8 @@ bool frmMain::logOnReportAndSubreports(runtime::Report& report, Hourglass& hourg
 }
 
 void frmMain::resetAfterRunError() {
-    cmdRunReport->setText("Run Report");
-    cmdClose->setText("&Close");
-    chkReturnSelectionRecord->setEnabled(true);
+    abandonSecondStep();
     chkReturnSelectionRecord->setChecked(false);
-    txtSelectionRecord->clear();
-    ContinuePending = false;
 }
 
 void frmMain::showRunError(const Error& error) {

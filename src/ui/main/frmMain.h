@@ -119,7 +119,6 @@ class frmMain : public QMainWindow, private LogonFields {
     std::unique_ptr<runtime::Application> ReportApplication;
     std::shared_ptr<runtime::Report> CurrentReport;
     std::shared_ptr<runtime::Report> CurrentSubreport;
-    bool ContinuePending = false;
     bool busy_ = false;
     bool ending_ = false;
     std::string helpFile_;
