@@ -1,16 +1,16 @@
 #pragma once
 
+#include "api/ExportFormats.h"
+
 #include <optional>
 #include <string_view>
 
 namespace qr {
 
 struct ExportFormat {
-    enum class ExtraOption { None, XlsColumnHeadingsFirst, XmlInlineSchemaAfter };
-
     std::string_view keyword;
     int formatCode;
-    ExtraOption extraOption = ExtraOption::None;
+    runtime::ExportFormatType type;
 };
 
 // The format for a file-type keyword (letter case ignored); nothing for an unknown one.

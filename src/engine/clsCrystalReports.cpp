@@ -69,13 +69,13 @@ BatchOutcome clsCrystalReports::ExportReport() {
     if (trimSpaces(FileName).empty())
         return {Outcome::BlankFileName, FileName};
 
-    using Extra = ExportFormat::ExtraOption;
+    using Type = runtime::ExportFormatType;
     runtime::ExportOptions& options = report_->exportOptions();
     options.setDestinationType(runtime::code(runtime::ExportDestination::DiskFile));
-    if (format->extraOption == Extra::XlsColumnHeadingsFirst)
+    if (format->type == Type::Spreadsheet)
         options.setXlsColumnHeadings(true);
     options.setFormatType(format->formatCode);
-    if (format->extraOption == Extra::XmlInlineSchemaAfter)
+    if (format->type == Type::Xml)
         options.setXmlInlineSchema(true);
     options.setDiskFileName(FileName);
     report_->exportReport(false);

@@ -133,13 +133,13 @@ QVariant OdbcRecordCursor::value(int column) const {
     case OdbcValueKind::Bit:
         return as<SQLCHAR>(bytes) != 0;
     case OdbcValueKind::Decimal: {
-        QByteArray digits;
-        appendText(column, digits);
+        decimalText_.resize(0);
+        appendText(column, decimalText_);
         double number = 0;
-        const auto [end, error] = std::from_chars(digits.cbegin(), digits.cend(), number);
-        if (error == std::errc() && end == digits.cend())
+        const auto [end, error] = std::from_chars(decimalText_.cbegin(), decimalText_.cend(), number);
+        if (error == std::errc() && end == decimalText_.cend())
             return number;
-        return QString::fromLatin1(digits);
+        return QString::fromLatin1(decimalText_);
     }
     case OdbcValueKind::Real:
         return as<SQLDOUBLE>(bytes);

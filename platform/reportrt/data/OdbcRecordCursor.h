@@ -3,6 +3,7 @@
 #include "reportrt/data/DataConnection.h"
 #include "reportrt/definition/RecordCursor.h"
 
+#include <QByteArray>
 #include <QSqlQuery>
 #include <QVariantList>
 
@@ -37,6 +38,8 @@ class OdbcRecordCursor : public RecordCursor {
     QSqlQuery query_;
     std::unique_ptr<OdbcRowset> rows_;
     char decimalPoint_;
+    // Reused for each decimal read as a number, so the record loop allocates nothing for it.
+    mutable QByteArray decimalText_;
 };
 
 } // namespace qr::reportrt

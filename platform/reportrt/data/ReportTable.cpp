@@ -57,7 +57,7 @@ std::shared_ptr<DataConnection> ReportTable::sharedConnection() {
 
 bool ReportTable::testConnectivity() {
     try {
-        connect();
+        sharedConnection();
         return true;
     } catch (const Error&) {
         return false;
