@@ -9,6 +9,7 @@
 #include "reportrt/ReportApplication.h"
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
 #include "startup/DisplayCheck.h"
+#include "startup/WidgetReport.h"
 #include "ui/dialogs/MessageBoxPresenter.h"
 #include "ui/dialogs/frmBatchSwitches.h"
 #include "ui/dialogs/frmDefaultReportLocation.h"
@@ -30,6 +31,7 @@ bool showSwitchHelpWindow(int& argc, char** argv) {
     if (!haveDisplay())
         return false;
     QApplication application(argc, argv);
+    const auto widgetReport = startWidgetReportFromEnvironment();
     frmBatchSwitches window;
     window.exec();
     return true;
@@ -40,6 +42,7 @@ Ending runMainWindow(int& argc, char** argv) {
         return {exitstatus::Unavailable, "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                                          "unset); run a report with -b (see --help)"};
     QApplication application(argc, argv);
+    const auto widgetReport = startWidgetReportFromEnvironment();
     MessageBoxPresenter presenter;
     installMessagePresenter(&presenter);
     os::FileRegistry registry(os::hiveLocationsFromEnvironment());

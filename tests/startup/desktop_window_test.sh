@@ -7,15 +7,7 @@
 set -uo pipefail
 source "$2/tests/support/end_to_end.sh"
 source "$2/tests/support/xvfb.sh"
-window_pid=
-stop_window() {
-    if [ -n "$window_pid" ]; then kill "$window_pid" 2>/dev/null && wait "$window_pid" 2>/dev/null; fi
-    window_pid=
-}
-stop_services() {
-    stop_window
-    stop_xvfb
-}
+source "$2/tests/support/desktop.sh"
 
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 "${no_display[@]}" "$quillrun" some-report.rpt -d PRINTER 2>"$work/err"
@@ -54,16 +46,10 @@ start_window() { # title [quillrun arguments...] -- runs with the environment gi
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
 }
 
-shot() { # name
+window_shot() { # name
     [ -n "${SCREENSHOT_DIR:-}" ] || return 0
     sleep 1 # let the first paint finish
     import -window "$window" "$SCREENSHOT_DIR/$1$suffix.png" || fail "no screenshot $1$suffix"
-}
-
-# Clicks at a point given in the window's logical pixels.
-click_at() { # x y
-    xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) click 1
-    sleep 0.5
 }
 
 for scale in 1 2; do
@@ -84,13 +70,12 @@ for scale in 1 2; do
         count=$(xdotool search --onlyvisible --name "^Quillrun - Zudederu\$" | wc -l)
         [ "$count" -eq 1 ] || fail "$count main windows after a second start, not 1"
     fi
-    shot main-window
+    window_shot main-window
     if [ -n "${SCREENSHOT_DIR:-}" ]; then
-        # The report list's first entry, then "Run Report" with View chosen.
-        xdotool windowfocus "$window"
-        click_at 300 92
-        click_at 446 401
-        shot main-window-preview
+        click "Quillrun - Zudederu" "File1[sales.rpt]"
+        click "Quillrun - Zudederu" cmdRunReport
+        wait_for "no page on the Preview tab" shows "Quillrun - Zudederu" pageNumber 1
+        window_shot main-window-preview
     fi
     stop_window
 
@@ -100,7 +85,7 @@ for scale in 1 2; do
         stop_window
         continue
     fi
-    shot switch-help
+    window_shot switch-help
     xdotool windowfocus "$window" key Return
     for _ in $(seq 50); do kill -0 "$window_pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$window_pid" 2>/dev/null; then

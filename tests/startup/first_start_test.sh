@@ -6,12 +6,8 @@
 set -uo pipefail
 source "$2/tests/support/end_to_end.sh"
 source "$2/tests/support/xvfb.sh"
+source "$2/tests/support/desktop.sh"
 shots=$3/desktop-screenshots/first-start
-window_pid=
-stop_services() {
-    if [ -n "$window_pid" ]; then kill "$window_pid" 2>/dev/null && wait "$window_pid" 2>/dev/null; fi
-    stop_xvfb
-}
 
 mkdir -p "$work/home" "$work/config" "$work/registry" "$work/runtime" "$shots"
 chmod 700 "$work/runtime"
@@ -20,15 +16,6 @@ hive=$work/registry/HKEY_CURRENT_USER.hive
 
 start_xvfb || exit 1
 export QT_QPA_PLATFORM=xcb
-
-# Waits (bounded) for a visible window of exactly this title and prints its id.
-window_named() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
-
-# Saves the screen as the numbered step and fails on a picture of one colour.
-shot() { # name
-    import -window root "$shots/$1.png" || { fail "no screenshot $1"; return; }
-    [ "$(identify -format %k "$shots/$1.png")" -gt 1 ] || fail "the screenshot $1 is blank"
-}
 
 "$quillrun" >/dev/null 2>"$work/quillrun.err" &
 window_pid=$!
@@ -49,7 +36,7 @@ stored=$(sed -n 's/^"DefaultReportLocation" = sz "\(.*\)"$/\1/p' "$hive" 2>/dev/
 
 main=$(window_named "Quillrun - Zudederu")
 [ -n "$main" ] || fail "no main window after the preferences: $(cat "$work/quillrun.err")"
-shot 02-main-window
+shot 02-main-window changed
 kill -0 "$window_pid" 2>/dev/null || fail "the program ended after the preferences"
 
 finish first_start

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The window walked like a person with the mouse and the keyboard on a private X server: the report
+# information of sales.rpt; a View run with the viewer's next page, zoom and find; a run that stops
+# at the selection formula, is edited and goes on with only the matching records.
+# Arguments: quillrun, the source tree, the build tree.
+set -uo pipefail
+source "$2/tests/support/desktop_walk.sh"
+
+start_window || finish walk_run
+shot 02a-reports-listed
+
+# Get Report Info. fills the grid from the report file.
+select_report sales.rpt
+click "$main" cmdGetSummaryInformation
+wait_for "the grid does not show the report's title" \
+    shows_matching "$main" gridReportInformation '^Title\|Orders by customer\\n'
+shot 02b-report-information changed
+
+# View: the Preview tab on page 1, then the next page, a closer zoom and a customer found.
+click "$main" cmdRunReport
+wait_for "the Preview tab is not shown" shows "$main" vseMainTab 1
+wait_for "the viewer does not show page 1" shows "$main" pageNumber 1
+wait_for "the viewer has not laid out every page" shows_matching "$main" pageCount '^of [2-9][0-9]*$'
+shot 03a-preview changed
+click "$main" nextPage
+wait_for "the next page is not page 2" shows "$main" pageNumber 2
+shot 03b-next-page changed
+zoom=$(value_of "$main" zoom)
+click "$main" zoomIn
+wait_for "zoom in left the zoom at $zoom" eval '! shows "$main" zoom "$zoom"'
+shot 03c-zoomed-in changed
+found=$(find_in_viewer "Hanse Kontor")
+[[ "$found" == "Match 1 of "* ]] || fail "finding a customer says '$found'"
+shot 03d-found changed
+
+# The run stops at the selection formula; Cancel (Alt+C) drops it, and Continue runs the edited one
+# (of sales-formula.rpt, whose own formula picks the spring orders from Germany and Austria).
+click "$main" "vseMainTab[0]"
+wait_for "Report Selection is not shown again" shows "$main" vseMainTab 0
+click "$main" "vseTab[1]"
+click "$main" chkReturnSelectionRecord
+wait_for "the formula box is not ticked" checked "$main" chkReturnSelectionRecord
+click "$main" cmdRunReport
+wait_for "the run does not wait at Continue" shows "$main" cmdRunReport Continue
+shows "$main" cmdClose "&Cancel" || fail "the close button does not read Cancel while the run waits"
+keys "$main" alt+c
+wait_for "Alt+C did not cancel the waiting run" shows "$main" cmdRunReport "Run Report"
+shows "$main" txtSelectionRecord "" || fail "Cancel left the formula in its box"
+select_report sales-formula.rpt
+click "$main" chkReturnSelectionRecord
+click "$main" cmdRunReport
+wait_for "the formula does not appear" shows_matching "$main" txtSelectionRecord 'Germany'
+shows "$main" cmdRunReport Continue || fail "the run does not wait at Continue with the formula shown"
+shot 04a-formula changed
+click "$main" txtSelectionRecord
+keys "$main" ctrl+a BackSpace
+type_into "$main" '{Customers.name} = "Lindenbaum GmbH"'
+wait_for "the edited formula is not in its box" shows "$main" txtSelectionRecord '{Customers.name} = "Lindenbaum GmbH"'
+shot 04b-formula-edited changed
+click "$main" cmdRunReport
+wait_for "Continue does not show the Preview tab" shows "$main" vseMainTab 1
+wait_for "the filtered report is not laid out" shows "$main" pageCount "of 1"
+found=$(find_in_viewer "Lindenbaum GmbH")
+[[ "$found" == "Match 1 of "* ]] || fail "the customer of the formula is not in the view: '$found'"
+found=$(find_in_viewer "Hanse Kontor")
+[[ "$found" == "No match"* ]] || fail "another customer is still in the view: '$found'"
+shot 04c-only-matching changed
+
+finish walk_run

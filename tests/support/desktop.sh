@@ -1,0 +1,92 @@
+# Sourced by the desktop tests, after end_to_end.sh and xvfb.sh: windows by title,
+# numbered screenshots into $shots, and the named widgets the program reports when
+# QUILLRUN_TEST_WIDGET_REPORT is set (exported here), found, clicked and read by name.
+widgets=$work/widgets.tsv
+export QUILLRUN_TEST_WIDGET_REPORT=$widgets
+last_shot=
+window_pid=
+
+# Stops the program started last (by its pid), then the X server; run at exit.
+stop_window() {
+    if [ -n "$window_pid" ]; then kill "$window_pid" 2>/dev/null && wait "$window_pid" 2>/dev/null; fi
+    window_pid=
+}
+stop_services() {
+    stop_window
+    stop_xvfb
+}
+
+# Waits (bounded) for a visible window of exactly this title and prints its id.
+window_named() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
+
+# Runs the check until it succeeds, for at most 20 seconds; otherwise fails with the description.
+wait_for() { # description check...
+    local description=$1
+    shift
+    for _ in $(seq 200); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "$description"
+    return 1
+}
+
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+
+# Saves the screen as a numbered step and fails on a picture of one colour; with "changed", also
+# on a picture equal to the step before (given a moment to repaint).
+shot() { # name [changed]
+    local file=$shots/$1.png tries=1
+    [ "${2:-}" = changed ] && [ -n "$last_shot" ] && tries=30
+    for ((try = 1; try <= tries; try++)); do
+        /usr/bin/import -window root "$file" || {
+            fail "no screenshot $1"
+            return
+        }
+        [ "$tries" -eq 1 ] || ! same_picture "$last_shot" "$file" && break
+        sleep 0.1
+    done
+    [ "$(identify -format %k "$file")" -gt 1 ] || fail "the screenshot $1 is blank"
+    if [ "$tries" -gt 1 ] && same_picture "$last_shot" "$file"; then
+        fail "the screenshot $1 shows no change from $(basename "$last_shot")"
+    fi
+    last_shot=$file
+}
+
+# The reported line of a named widget: window, name, x, y, width, height, visible, enabled,
+# checked, value.
+widget() { # window name
+    awk -F'\t' -v window="$1" -v name="$2" '$1 == window && $2 == name { print; exit }' "$widgets" 2>/dev/null
+}
+value_of() { widget "$1" "$2" | cut -f10; }
+checked() { [ "$(widget "$1" "$2" | cut -f9)" = 1 ]; }
+usable() { [ "$(widget "$1" "$2" | cut -f7-8)" = "1	1" ]; }
+shows() { [ "$(value_of "$1" "$2")" = "$3" ]; }                     # window name value
+shows_matching() { [[ "$(value_of "$1" "$2")" =~ $3 ]]; }             # window name pattern
+is_visible() { [ "$(widget "$1" "$2" | cut -f7)" = 1 ]; }
+
+# Clicks (once, or twice for a double click) at the centre of a visible, enabled widget.
+click() { # window name [clicks]
+    local window x y width height
+    wait_for "no visible, enabled '$2' in '$1'" usable "$1" "$2" || return 1
+    window=$(window_named "$1")
+    read -r x y width height < <(widget "$1" "$2" | cut -f3-6)
+    xdotool windowfocus --sync "$window" mousemove --sync $((x + width / 2)) $((y + height / 2)) \
+        click --repeat "${3:-1}" --delay 80 1
+}
+
+# Gives the window the keyboard, then presses the keys (xdotool key names) one after another.
+keys() { # window key...
+    local window
+    window=$(window_named "$1")
+    [ -n "$window" ] || {
+        fail "no window '$1' for the keys ${*:2}"
+        return 1
+    }
+    xdotool windowfocus --sync "$window" key --delay 60 "${@:2}"
+}
+
+# Types text into the focused widget of the window.
+type_into() { # window text
+    xdotool windowfocus --sync "$(window_named "$1")" type --delay 15 "$2"
+}

@@ -1,0 +1,78 @@
+# Sourced by the desktop walk scripts, whose arguments are the program, the source tree and the
+# build tree. Gives them a private X server; a home, XDG folders and a settings hive of their own
+# whose default folder holds the example reports and whose name has a space in it; a recording
+# report designer and desktop opener on PATH; and helpers that start and drive the main window.
+source "$2/tests/support/end_to_end.sh"
+source "$2/tests/support/xvfb.sh"
+source "$2/tests/support/desktop.sh"
+shots=$3/desktop-screenshots/walk
+reports="$work/My Reports"
+main="Quillrun - Zudederu"
+
+mkdir -p "$work/home" "$work/config" "$work/registry" "$work/runtime" "$work/bin" "$reports" "$shots"
+chmod 700 "$work/runtime"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime \
+    QUILLRUN_REGISTRY_DIR=$work/registry PATH=$work/bin:$PATH
+cp "$source_dir"/examples/{sales,sales-formula,sales-saved,sales-secured}.rpt "$source_dir/examples/sales.qwg" "$reports/"
+"$source_dir/scripts/make-examples.sh" "$reports" || exit 1
+
+# The designer and the desktop opener write down what they were handed: the number of arguments,
+# then each on a line of its own.
+for program in report-designer xdg-open; do
+    cat >"$work/bin/$program" <<RECORDER
+#!/bin/sh
+printf '%s\n' "\$#" "\$@" >"$work/$program.args.part" && mv "$work/$program.args.part" "$work/$program.args"
+RECORDER
+    chmod +x "$work/bin/$program"
+done
+
+cat >"$work/registry/HKEY_CURRENT_USER.hive" <<HIVE
+QuillrunHive 1
+
+[Software]
+
+[Software\\Orvane Tools]
+
+[Software\\Orvane Tools\\Quillrun STD]
+"DefaultReportLocation" = sz "$reports/"
+"ReportWriter" = sz "$work/bin/report-designer"
+"DefaultReportRunType" = sz "VIEW"
+HIVE
+chmod 600 "$work/registry/HKEY_CURRENT_USER.hive"
+
+start_xvfb || exit 1
+export QT_QPA_PLATFORM=xcb
+
+# Starts quillrun and waits (bounded) until its window lists the reports.
+start_window() {
+    "$quillrun" >/dev/null 2>>"$work/quillrun.err" &
+    window_pid=$!
+    wait_for "no main window listing the reports: $(cat "$work/quillrun.err")" \
+        usable "$main" "File1[sales.rpt]"
+}
+
+select_report() { # file name
+    click "$main" "File1[$1]" && wait_for "$1 is not selected" shows "$main" File1 "$1"
+}
+
+# Picks a security type by its code, the row of the list, with the keyboard.
+select_security() { # code description
+    click "$main" cboDBSecurity && keys "$main" Escape Home || return 1
+    for ((row = 0; row < $1; row++)); do keys "$main" Down; done
+    wait_for "the security list does not show $2" shows_matching "$main" cboDBSecurity "^$2"
+}
+
+# Finds the text in the viewer's pages; prints what the find bar then says.
+find_in_viewer() { # text
+    keys "$main" ctrl+f
+    wait_for "the find bar did not open" is_visible "$main" findText || return 1
+    keys "$main" ctrl+a BackSpace
+    type_into "$main" "$1"
+    keys "$main" Return
+    wait_for "no answer to finding '$1'" shows_matching "$main" findStatus . && value_of "$main" findStatus
+}
+
+# Waits for a message box of this title and answers with the keys.
+answer_box() { # title key...
+    wait_for "no '$1' box" is_visible "$1" qt_msgbox_label && keys "$@"
+}
