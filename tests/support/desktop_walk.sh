@@ -72,7 +72,4 @@ find_in_viewer() { # text
     wait_for "no answer to finding '$1'" shows_matching "$main" findStatus . && value_of "$main" findStatus
 }
 
-# Waits for a message box of this title and answers with the keys.
-answer_box() { # title key...
-    wait_for "no '$1' box" is_visible "$1" qt_msgbox_label && keys "$@"
-}
+box_shown() { is_visible "$1" qt_msgbox_label; } # title
