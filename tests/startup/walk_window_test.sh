@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The window and the programs around it on a private X server: a double click hands the report to
 # the designer as one argument; a second quillrun ends with 0 and raises the one window over another
-# program; Exit asks first, No keeps the window and Yes ends the program with 0.
+# program; F1 opens the help file; the menus and the preferences answer their letters; Exit asks
+# first, No keeps the window and Yes ends the program with 0.
 # Arguments: quillrun, the source tree, the build tree.
 set -uo pipefail
+shopt -s extglob
 source "$2/tests/support/desktop_walk.sh"
 cover_pid=
 stop_services() {
@@ -49,10 +51,23 @@ shot 09b-raised changed
 kill "$cover_pid" && wait "$cover_pid" 2>/dev/null
 cover_pid=
 
-# File, Exit by their letters: No keeps the window, Yes ends the program with 0.
+# Contents (F1) hands the help file beside the program to the desktop's opener.
+keys "$main" F1
+wait_for "Contents did not open the help file" test -s "$work/xdg-open.args"
+help=$(tail -n +2 "$work/xdg-open.args")
+[[ "$help" == ?(file://)"$(dirname "$quillrun")/QuillrunSTD.html" ]] || fail "the opener was handed $help"
+
+# The menus and the dialog by their letters: File, User Settings, then Close.
+keys "$main" alt+f u Return
+wait_for "File, User Settings does not open the preferences" usable "Set User Preferences" cmdClose
+shot 10a-preferences-by-keyboard changed
+keys "Set User Preferences" alt+c
+wait_for "Alt+C does not close the preferences" eval '! is_visible "Set User Preferences" cmdClose'
+
+# File, Exit: No keeps the window, Yes ends the program with 0.
 keys "$main" alt+f e
 wait_for "Exit does not ask first" box_shown "Close Option"
-shot 10a-exit-question changed
+shot 10b-exit-question changed
 keys "Close Option" alt+n
 wait_for "No leaves the question open" eval '! box_shown "Close Option"'
 sleep 0.5

@@ -5,7 +5,9 @@
 source "$2/tests/support/end_to_end.sh"
 source "$2/tests/support/xvfb.sh"
 source "$2/tests/support/desktop.sh"
-shots=$3/desktop-screenshots/walk
+# Each script's screenshots in a folder of its own, named after it, with none left from before.
+shots=$3/desktop-screenshots/$(basename "$0" _test.sh)
+rm -rf "$shots"
 reports="$work/My Reports"
 main="Quillrun - Zudederu"
 

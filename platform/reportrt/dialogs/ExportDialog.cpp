@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,7 +30,10 @@ ExportDialog::ExportDialog(QWidget* parent)
     fileRow->addWidget(browse);
     auto* form = new QFormLayout(this);
     form->addRow(tr("&Format:"), formats_);
-    form->addRow(tr("&File:"), fileRow);
+    // A row of a layout gets no buddy of its own, and "Format" has the F.
+    auto* fileLabel = new QLabel(tr("F&ile:"));
+    fileLabel->setBuddy(fileName_);
+    form->addRow(fileLabel, fileRow);
     form->addRow(buttons_);
     connect(browse, &QPushButton::clicked, this, &ExportDialog::browse);
     connect(fileName_, &QLineEdit::textChanged, this, &ExportDialog::updateOk);

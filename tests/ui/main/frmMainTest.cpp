@@ -1,5 +1,6 @@
 #include "../dialogs/ModalDriver.h"
 #include "MainWindowFixture.h"
+#include "support/Mnemonics.h"
 #include "ui/dialogs/SecurityList.h"
 
 #include <QAction>
@@ -188,6 +189,14 @@ TEST_F(frmMainTest, MenusCarryTheirTextsAndStartHelpAndPrograms) {
     EXPECT_EQ(launcher.requests[0].showCommand, 1) << "without parameters the normal show command";
     EXPECT_EQ(launcher.requests[1].target, frmMain::webSiteAddress());
     EXPECT_EQ(launcher.requests[1].showCommand, 1);
+}
+
+TEST_F(frmMainTest, MnemonicsAreTheMenusAndTheCloseButtonsEachOnce) {
+    load();
+    // &File, &Help and &Close; &Printer Setup, &User Settings, &Exit; &Orvane Web Site.
+    const std::map<std::string, std::string> expected{
+        {"window", "CFH"}, {"mnuFile", "EPU"}, {"mnuFileUserSettings", ""}, {"mnuHelp", "O"}};
+    EXPECT_EQ(mnemonics(*window), expected);
 }
 
 TEST_F(frmMainTest, PrinterSetupShowsThePrinterDialogAndRestoresThePointer) {

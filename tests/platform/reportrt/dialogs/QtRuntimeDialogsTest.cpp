@@ -1,4 +1,6 @@
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
+#include "reportrt/dialogs/ExportDialog.h"
+#include "support/Mnemonics.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,6 +47,13 @@ TEST(QtRuntimeDialogs, ExportDialogOffersTheTwelveFormatsAndReturnsTheChoice) {
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->formatType, 32);
     EXPECT_EQ(choice->fileName, "/tmp/out.html");
+}
+
+TEST(QtRuntimeDialogs, ExportDialogMnemonicsReachEveryFieldOnce) {
+    ExportDialog dialog;
+    // &Format and F&ile (the buttons have letters where the desktop's style gives them some).
+    const std::string letters = testing::mnemonics(dialog).at("window");
+    EXPECT_TRUE(letters == "FI" || letters == "CFIO") << letters;
 }
 
 TEST(QtRuntimeDialogs, CancellingAnyDialogChoosesNothing) {
