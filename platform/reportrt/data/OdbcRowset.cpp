@@ -179,7 +179,8 @@ bool OdbcRowset::next() {
         return false;
     if (rowStatus_[row_] == SQL_ROW_ERROR)
         raiseOdbcError("reading the report's records failed", statement_);
-    readWholeValues();
+    if (blockHasLongValues_)
+        readWholeValues();
     return true;
 }
 
@@ -192,6 +193,14 @@ bool OdbcRowset::fetchBlock() {
             finished_ = true;
         else if (!SQL_SUCCEEDED(result))
             raiseOdbcError("reading the report's records failed", statement_);
+    }
+    // Most blocks hold no value past its buffer: their rows need no look at each value's length.
+    blockHasLongValues_ = false;
+    for (Column& column : columns_) {
+        column.wholeRead = false;
+        blockHasLongValues_ =
+            blockHasLongValues_ || std::any_of(column.lengths.cbegin(), column.lengths.cbegin() + fetched_,
+                                               [&](SQLLEN length) { return isLong(column, length); });
     }
     return fetched_ > 0;
 }
@@ -207,13 +216,16 @@ long OdbcRowset::capacity(const Column& column) const {
     }
 }
 
+bool OdbcRowset::isLong(const Column& column, long length) const {
+    return isVariable(column.kind) && length != SQL_NULL_DATA &&
+           (length == SQL_NO_TOTAL || length > capacity(column));
+}
+
 void OdbcRowset::readWholeValues() {
     bool positioned = rowsPerBlock_ == 1;
     for (SQLUSMALLINT number = 1; number <= columns_.size(); ++number) {
         Column& column = columns_[number - 1];
-        const SQLLEN length = column.lengths[row_];
-        column.wholeRead = isVariable(column.kind) && length != SQL_NULL_DATA &&
-                           (length == SQL_NO_TOTAL || length > capacity(column));
+        column.wholeRead = isLong(column, column.lengths[row_]);
         if (!column.wholeRead)
             continue;
         if (!canReadBound_)

@@ -61,6 +61,8 @@ class OdbcRowset {
     void readWholeValues();
     void readWhole(unsigned short number, Column& column);
     long capacity(const Column& column) const;
+    // Whether a value of this length did not fit its column's buffer.
+    bool isLong(const Column& column, long length) const;
 
     void* statement_;
     std::vector<Column> columns_;
@@ -69,6 +71,7 @@ class OdbcRowset {
     unsigned long row_ = 0;
     std::vector<unsigned short> rowStatus_;
     bool finished_ = false;
+    bool blockHasLongValues_ = false;
     bool canReadBound_ = false;
 };
 

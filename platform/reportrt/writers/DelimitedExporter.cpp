@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
+#include <array>
 
 namespace qr::reportrt {
 
@@ -20,9 +20,11 @@ class LineWriter {
   public:
     LineWriter(const DelimitedFormat& format, QIODevice& out) : format_(format), out_(out) {
         buffer_.reserve(FlushSize + (1 << 12));
+        for (char c : {format_.delimiter, '"', '\n', '\r'})
+            special_[static_cast<unsigned char>(c)] = true;
     }
 
-    void field(int index, const std::function<void(QByteArray&)>& append) {
+    template <typename Append> void field(int index, const Append& append) {
         if (index > 0)
             buffer_.append(format_.delimiter);
         const qsizetype start = buffer_.size();
@@ -46,9 +48,7 @@ class LineWriter {
 
     // Fields holding the delimiter, a quote or a line break are quoted, quotes doubled.
     void quoteIfNeeded(qsizetype start) {
-        const auto special = [this](char c) {
-            return c == format_.delimiter || c == '"' || c == '\n' || c == '\r';
-        };
+        const auto special = [this](char c) { return special_[static_cast<unsigned char>(c)]; };
         if (std::none_of(buffer_.cbegin() + start, buffer_.cend(), special))
             return;
         const QByteArray bytes = buffer_.mid(start);
@@ -65,6 +65,7 @@ class LineWriter {
     const DelimitedFormat& format_;
     QIODevice& out_;
     QByteArray buffer_;
+    std::array<bool, 256> special_{};
 };
 
 } // namespace
