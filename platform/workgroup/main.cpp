@@ -1,4 +1,5 @@
 // quillrun-workgroup: edits the users of a workgroup file (docs/security.md) on the desktop.
+#include "api/DisplayCheck.h"
 #include "workgroup/WorkgroupPrompts.h"
 #include "workgroup/WorkgroupWindow.h"
 
@@ -6,19 +7,12 @@
 
 #include <iostream>
 
-namespace {
-bool displayAvailable() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc > 2) {
         std::cerr << "usage: quillrun-workgroup [workgroup-file.qwg]\n";
         return 64;
     }
-    if (!displayAvailable()) {
+    if (!qr::displayAvailable([](const char* name) { return qEnvironmentVariable(name).toStdString(); })) {
         std::cerr << "quillrun-workgroup: no display; it is a desktop program (quillrun-password prints a "
                      "hash without one)\n";
         return 69;

@@ -8,7 +8,7 @@
 #include "os/LocalSocketInstance.h"
 #include "reportrt/ReportApplication.h"
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
-#include "startup/DisplayCheck.h"
+#include "api/DisplayCheck.h"
 #include "startup/WidgetReport.h"
 #include "ui/dialogs/MessageBoxPresenter.h"
 #include "ui/dialogs/frmBatchSwitches.h"

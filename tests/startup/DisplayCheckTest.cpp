@@ -1,4 +1,4 @@
-#include "startup/DisplayCheck.h"
+#include "api/DisplayCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -16,10 +16,13 @@ stop_services() {
 
 [ "$(dirname "$tool")" -ef "$(dirname "$quillrun")" ] || fail "quillrun-workgroup is not beside quillrun"
 
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tool" "$work/none.qwg" 2>"$work/err"
-status=$?
-[ "$status" -eq 69 ] || fail "without a display the tool ended with $status, not 69"
-grep -q "no display" "$work/err" || fail "without a display the tool did not say so: $(cat "$work/err")"
+# Also when the platform chosen needs the display that is missing.
+for platform in "" xcb; do
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=$platform "$tool" "$work/none.qwg" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 69 ] || fail "without a display (platform '$platform') the tool ended with $status, not 69"
+    grep -q "no display" "$work/err" || fail "without a display the tool did not say so: $(cat "$work/err")"
+done
 
 echo "# Staff of the sales office" >"$work/staff.qwg"
 for user in admin analyst "Mary Jones"; do

@@ -1,8 +1,16 @@
-#include "startup/DisplayCheck.h"
+#pragma once
+
+#include <functional>
+#include <string>
 
 namespace qr {
 
-bool displayAvailable(const EnvironmentLookup& environment) {
+using EnvironmentLookup = std::function<std::string(const char* name)>;
+
+// Whether a window can be shown: a display server is named, or the caller chose a Qt platform
+// that needs none (offscreen, for example). Qt aborts where it finds no display, so a desktop
+// program asks first and ends with a message instead.
+inline bool displayAvailable(const EnvironmentLookup& environment) {
     // QT_QPA_PLATFORM may list several platforms ("wayland;xcb"); any usable one will do.
     const std::string platform = environment("QT_QPA_PLATFORM");
     const bool x11 = !environment("DISPLAY").empty();
