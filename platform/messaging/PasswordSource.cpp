@@ -2,13 +2,10 @@
 
 #include "api/Error.h"
 #include "api/MailErrors.h"
+#include "api/SecretFile.h"
 #include "messaging/MailProfile.h"
 
 #include <QProcess>
-
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qr::messaging {
 
@@ -44,19 +41,10 @@ std::string passwordFromCommand(const MailProfile& profile) {
 
 std::string passwordFromFile(const MailProfile& profile) {
     const std::string& path = profile.passwordFile;
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        refuse(profile, "cannot find the password file " + path);
-    if (status.st_uid != geteuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        refuse(profile, "the password file " + path +
-                            " may be read by others; make it yours alone with "
-                            "\"chmod 600 " +
-                            path + "\"");
-    std::ifstream in(path, std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof())
-        refuse(profile, "cannot read the password file " + path);
-    return firstLine(content);
+    const SecretFile file = readSecretFile(path);
+    if (file.problem != SecretFile::Problem::None)
+        refuse(profile, secretFileProblem(file.problem, "the password file " + path, path));
+    return firstLine(file.content);
 }
 
 } // namespace

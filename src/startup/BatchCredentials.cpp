@@ -1,11 +1,9 @@
 #include "startup/BatchCredentials.h"
 
+#include "api/SecretFile.h"
 #include "startup/CommandLine.h"
 
 #include <array>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qr {
 
@@ -61,21 +59,14 @@ std::string fillBlankPasswords(SwitchValues& values, const EnvironmentReader& en
         return {};
 
     const std::string path = credentialsFilePath(environment);
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0)
+    const SecretFile file = readSecretFile(path);
+    if (file.problem == SecretFile::Problem::Missing)
         return {};
-    if (!S_ISREG(status.st_mode))
-        return "the credentials file " + path + " is not a regular file";
-    if (status.st_uid != geteuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return "the credentials file " + path +
-               " may be read by others; make it yours alone with \"chmod 600 " + path + "\"";
-    std::ifstream in(path, std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof())
-        return "cannot read the credentials file " + path;
+    if (file.problem != SecretFile::Problem::None)
+        return secretFileProblem(file.problem, "the credentials file " + path, path);
     for (const PasswordSource& source : passwordSources)
         if ((values.*source.value).empty())
-            values.*source.value = valueInFile(content, source.fileKey);
+            values.*source.value = valueInFile(file.content, source.fileKey);
     return {};
 }
 

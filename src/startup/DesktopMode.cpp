@@ -1,5 +1,6 @@
 #include "startup/DesktopMode.h"
 
+#include "api/DisplayCheck.h"
 #include "api/ReportViewer.h"
 #include "os/DesktopHelpViewer.h"
 #include "os/DesktopLauncher.h"
@@ -8,7 +9,6 @@
 #include "os/LocalSocketInstance.h"
 #include "reportrt/ReportApplication.h"
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
-#include "api/DisplayCheck.h"
 #include "startup/WidgetReport.h"
 #include "ui/dialogs/MessageBoxPresenter.h"
 #include "ui/dialogs/frmBatchSwitches.h"
