@@ -3,6 +3,7 @@
 #include "api/ReportErrors.h"
 #include "api/ReportRuntime.h"
 #include "reportrt/PagedReport.h"
+#include "viewer/ViewerErrors.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@ namespace qr::viewer {
 
 namespace {
 
-const char* const ViewerSource = "Report viewer";
 // Short enough that the window answers without a felt delay, long enough that layout stays cheap.
 constexpr qint64 EventIntervalMs = 30;
 
@@ -45,14 +45,7 @@ void LayoutRunner::runRequested() {
     const auto run = std::make_shared<Run>();
     running_ = run;
     const QPointer<LayoutRunner> self(this);
-    std::optional<Error> error;
-    try {
-        layOut(*request, run);
-    } catch (const Error& failure) {
-        error = failure;
-    } catch (const std::exception& failure) {
-        error = Error(runtime::errors::Internal, ViewerSource, failure.what());
-    }
+    const std::optional<Error> error = errorOf([&] { layOut(*request, run); });
     if (!self)
         return; // the viewer went away while events ran; nothing is left to tell
     running_.reset();

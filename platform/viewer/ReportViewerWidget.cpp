@@ -4,6 +4,7 @@
 #include "api/ReportRuntime.h"
 #include "viewer/FindBar.h"
 #include "viewer/PageView.h"
+#include "viewer/ViewerErrors.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,8 +21,6 @@
 namespace qr::viewer {
 
 namespace {
-
-const char* const ViewerSource = "Report viewer";
 
 const struct {
     const char* text;
@@ -351,13 +350,8 @@ void ReportViewerWidget::exportReport() {
 }
 
 void ReportViewerWidget::guarded(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& error) {
-        report(error);
-    } catch (const std::exception& error) {
-        report(Error(runtime::errors::Internal, ViewerSource, error.what()));
-    }
+    if (const std::optional<Error> error = errorOf(call))
+        report(*error);
 }
 
 void ReportViewerWidget::report(const Error& error) {
