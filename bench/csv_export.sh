@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
 quillrun=${1:-}
 if [ -z "$quillrun" ]; then
-    cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_TESTS=OFF >/dev/null
-    cmake --build build-release -j"$(nproc)" --target quillrun >/dev/null
-    quillrun=build-release/quillrun
+    source bench/build.sh
+    bench_build "" quillrun
+    quillrun=$build/quillrun
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -5,12 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size_mb=${SIZE_MB:-300}
-build=${1:-}
-if [ -z "$build" ]; then
-    cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_TESTS=OFF >/dev/null
-    cmake --build build-release -j"$(nproc)" --target mail_attachment >/dev/null
-    build=build-release
-fi
+source bench/build.sh
+bench_build "${1:-}" mail_attachment
 work=$(mktemp -d)
 server=
 cleanup() {

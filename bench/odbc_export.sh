@@ -11,12 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${QUILLRUN_BENCH_BUILD:-}" ]; then
-    build=${1:-build-release}
-    if [ -z "${1:-}" ]; then
-        cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_TESTS=OFF >/dev/null
-    fi
-    cmake --build "$build" -j"$(nproc)" --target quillrun bare_odbc_loop >/dev/null
-    QUILLRUN_BENCH_BUILD=$(realpath "$build") QUILLRUN_SOURCES_TIMEOUT=3600 \
+    source bench/build.sh
+    bench_build "${1:-}" quillrun bare_odbc_loop
+    QUILLRUN_BENCH_BUILD=$build QUILLRUN_SOURCES_TIMEOUT=3600 \
         exec tests/platform/reportrt/sources/with_sources.sh "$0"
 fi
 [ -n "${QUILLRUN_TEST_PG_PORT:-}" ] || { echo "odbc_export: no PostgreSQL cluster (run as root)" >&2; exit 77; }

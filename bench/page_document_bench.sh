@@ -6,16 +6,12 @@
 # Usage: bench/page_document_bench.sh [build folder]   (default: builds a Release tree in build-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-release}
-if [ -z "${1:-}" ]; then
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j"$(nproc)" --target page_document_bench >/dev/null
-bench=$(realpath "$build")/bench/page_document_bench
+source bench/build.sh
+bench_build "${1:-}" page_document_bench
+bench=$build/bench/page_document_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work/xdg" QT_QPA_PLATFORM=offscreen
-mkdir -m 700 "$work/xdg"
+offscreen_session "$work"
 
 sqlite3 -bail "$work/orders.db" "CREATE TABLE orders (id INTEGER, customer TEXT, day TEXT, amount REAL);
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)

@@ -5,18 +5,13 @@
 # Usage: bench/page_export_bench.sh [build folder]   (default: builds a Release tree in build-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-release}
-if [ -z "${1:-}" ]; then
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" -j"$(nproc)" --target quillrun bare_pdf_loop >/dev/null
-build=$(realpath "$build")
+source bench/build.sh
+bench_build "${1:-}" quillrun bare_pdf_loop
 quillrun="$build/quillrun"
 bare="$build/bench/bare_pdf_loop"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work/xdg" QT_QPA_PLATFORM=offscreen
-mkdir -m 700 "$work/xdg"
+offscreen_session "$work"
 
 make_db() { # records file
     rm -f "$2"

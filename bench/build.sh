@@ -1,0 +1,20 @@
+# Sourced by the benchmarks, from the top of the source tree.
+
+# Builds the targets and sets $build to the tree's absolute path. With no folder given, configures
+# a Release tree in build-release first.
+bench_build() { # folder-or-empty target...
+    local folder=$1
+    shift
+    if [ -z "$folder" ]; then
+        folder=build-release
+        cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release -DQUILLRUN_TESTS=OFF >/dev/null
+    fi
+    cmake --build "$folder" -j"$(nproc)" --target "$@" >/dev/null
+    build=$(realpath "$folder")
+}
+
+# Lets Qt programs run without a display, with a private runtime folder inside the work folder.
+offscreen_session() { # work folder
+    mkdir -m 700 "$1/xdg"
+    export XDG_RUNTIME_DIR="$1/xdg" QT_QPA_PLATFORM=offscreen
+}
