@@ -79,6 +79,10 @@ void frmMain::buildControls() {
     gridReportInformation->setHorizontalHeaderLabels({"Property", "Description"});
     gridReportInformation->horizontalHeader()->setStretchLastSection(true);
     gridReportInformation->verticalHeader()->hide();
+    // Rows of one line as high as their text: the grid's built height then shows most of the five
+    // summary rows, and a long comment is elided rather than wrapped out of sight.
+    gridReportInformation->setWordWrap(false);
+    gridReportInformation->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     gridReportInformation->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* vseReportInformation = named<QWidget>("vseReportInformation");
     auto* information = new QVBoxLayout(vseReportInformation);
