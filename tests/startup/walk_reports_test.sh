@@ -11,11 +11,10 @@ source "$2/tests/support/desktop_walk.sh"
 sqlite3 "$reports/sales.db" "UPDATE customers SET name = 'Alpenblick Bakery' WHERE name = 'Almhof Bakery'" ||
     exit 1
 
-# Runs the selected report and waits for its first page on the Preview tab.
-run_to_preview() { # what the run is
-    click "$main" cmdRunReport || return 1
-    wait_for "$1: no page on the Preview tab" shows "$main" pageNumber 1 &&
-        wait_for "$1: the Preview tab is not shown" shows "$main" vseMainTab 1
+# Waits for the Preview tab (which the viewer fills as it is shown) and the first page on it.
+preview_shown() { # what the run is
+    wait_for "$1: the Preview tab is not shown" shows "$main" vseMainTab 1 &&
+        wait_for "$1: no page on the Preview tab" shows "$main" pageNumber 1
 }
 back_to_selection() {
     click "$main" "vseMainTab[0]" && wait_for "Report Selection is not shown again" shows "$main" vseMainTab 0
@@ -34,14 +33,14 @@ click "$main" cmdRunReport
 wait_for "no question about the saved data" box_shown "Report Contains Saved Data:"
 shot 05a-saved-data-question changed
 keys "Report Contains Saved Data:" alt+n
-wait_for "the saved data is not viewed" shows "$main" pageNumber 1
+preview_shown "No to refreshing"
 expect_found "Almhof Bakery" "Match 1 of" "No to refreshing"
 shot 05b-saved-data-kept changed
 back_to_selection
 click "$main" cmdRunReport
 wait_for "no question about the saved data" box_shown "Report Contains Saved Data:" &&
     keys "Report Contains Saved Data:" alt+y
-wait_for "the refreshed data is not viewed" shows "$main" pageNumber 1
+preview_shown "Yes to refreshing"
 expect_found "Alpenblick Bakery" "Match 1 of" "Yes to refreshing"
 expect_found "Almhof Bakery" "No match" "Yes to refreshing"
 shot 05c-saved-data-refreshed changed
@@ -60,7 +59,7 @@ shot 06a-wrong-password changed
 keys Quillrun Return
 wait_for "the error box stays open" eval '! box_shown Quillrun'
 click "$main" txtPassword && keys "$main" ctrl+a BackSpace && type_into "$main" analyst-pw
-run_to_preview "the right password"
+click "$main" cmdRunReport && preview_shown "the right password"
 shot 06b-right-password changed
 back_to_selection
 
