@@ -151,6 +151,8 @@ TEST_F(PreferencesDialogTest, SecurityTypeEnablesItsCredentialsButStoredOnesStay
                       c.enabled)
                 << c.stored;
             EXPECT_EQ(fresh.findChild<QLineEdit*>("txtUserID")->text(), "ann");
+            // No stored type (a first start) matches no row: the list stays blank.
+            EXPECT_EQ(fresh.findChild<SecurityList*>("cboDBSecurity")->value().toStdString(), c.stored);
             fresh.close();
         });
         fresh.showModal();
