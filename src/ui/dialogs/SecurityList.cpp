@@ -1,14 +1,25 @@
 #include "ui/dialogs/SecurityList.h"
 
+#include "engine/SecurityType.h"
+
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
 #include <QTreeView>
 
 namespace qr {
 
 namespace {
 constexpr int CodeColumn = 1;
+
+std::string_view descriptionOf(std::string_view listText) {
+    return listText.substr(0, listText.find('|'));
 }
+
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+} // namespace
 
 SecurityList::SecurityList(QWidget* parent) : QComboBox(parent) {
     auto* rows = new QStandardItemModel(0, 2, this);
@@ -26,11 +37,20 @@ SecurityList::SecurityList(QWidget* parent) : QComboBox(parent) {
 
 void SecurityList::addListText(std::string_view listText) {
     const auto bar = listText.find('|');
-    const auto text = [](std::string_view part) {
-        return new QStandardItem(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())));
-    };
+    const auto text = [](std::string_view part) { return new QStandardItem(fromView(part)); };
     static_cast<QStandardItemModel*>(model())->appendRow(
-        {text(listText.substr(0, bar)), text(bar == std::string_view::npos ? "" : listText.substr(bar + 1))});
+        {text(descriptionOf(listText)), text(bar == std::string_view::npos ? "" : listText.substr(bar + 1))});
+}
+
+QSize SecurityList::sizeHint() const {
+    int widest = 0;
+    for (std::string_view listText : SecurityListTexts)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(fromView(descriptionOf(listText))));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize needed =
+        style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, fontMetrics().height()), this);
+    return QComboBox::sizeHint().expandedTo(needed);
 }
 
 QString SecurityList::value() const {

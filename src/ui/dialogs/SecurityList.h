@@ -17,6 +17,10 @@ class SecurityList : public QComboBox {
     QString value() const;
     // Selects the row with exactly this code; any other text selects no row.
     void setValue(const QString& code);
+
+    // Wide enough for the longest connection type whether or not the rows are in yet: windows lay
+    // themselves out before their load fills the list.
+    QSize sizeHint() const override;
 };
 
 } // namespace qr

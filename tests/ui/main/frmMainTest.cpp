@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -267,6 +268,20 @@ TEST_F(frmMainTest, ResizingGivesTheHeightToTheListsAndTabsWithoutOverflowOnAWid
     const QPoint runAfter = run->mapTo(window.get(), QPoint());
     EXPECT_EQ(runAfter - runBefore, QPoint(2100, 200)) << "the buttons move with the corner";
     EXPECT_TRUE(presenter.shown.empty());
+}
+
+TEST_F(frmMainTest, TheSecurityListShowsItsLongestEntryWhole) {
+    load();
+    window->show();
+    auto* list = control<SecurityList>("cboDBSecurity");
+    list->setValue("3");
+    QCoreApplication::processEvents();
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect text =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    EXPECT_GE(text.width(), list->fontMetrics().horizontalAdvance(list->currentText()))
+        << list->currentText().toStdString() << " is cut off";
 }
 
 // The controls Tab reaches, in order, skipping what Qt skips (hidden widgets and those that hand their
