@@ -25,8 +25,8 @@ tests=(
     poppler-utils qpdf libxml2-utils libreoffice-calc libreoffice-writer
     cups printer-driver-cups-pdf
     python3 python3-aiosmtpd openssl
-    # desktop programs on a private X server, and their screenshots
-    xvfb xdotool imagemagick
+    # desktop programs on a private X server, their screenshots, and another window to cover them
+    xvfb xdotool imagemagick x11-utils
     postgresql-15 odbc-postgresql libsqliteodbc
     # the manual pages (tests/packaging)
     groff-base
