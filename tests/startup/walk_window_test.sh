@@ -5,7 +5,6 @@
 # first, No keeps the window and Yes ends the program with 0.
 # Arguments: quillrun, the source tree, the build tree.
 set -uo pipefail
-shopt -s extglob
 source "$2/tests/support/desktop_walk.sh"
 cover_pid=
 stop_services() {
@@ -54,8 +53,10 @@ cover_pid=
 # Contents (F1) hands the help file beside the program to the desktop's opener.
 keys "$main" F1
 wait_for "Contents did not open the help file" test -s "$work/xdg-open.args"
-help=$(tail -n +2 "$work/xdg-open.args")
-[[ "$help" == ?(file://)"$(dirname "$quillrun")/QuillrunSTD.html" ]] || fail "the opener was handed $help"
+help=$(python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' \
+    "$(dirname "$quillrun")/QuillrunSTD.html")
+[ "$(cat "$work/xdg-open.args")" = "1
+$help" ] || fail "the opener was handed $(cat "$work/xdg-open.args"), not $help"
 
 # The menus and the dialog by their letters: File, User Settings, then Close.
 keys "$main" alt+f u Return
