@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # quillrun's windows on a private X server: the main window opens under its title, a second start
 # raises the first and ends with 0, -h shows the switch help window; without a display the window
-# is refused with 69 and the help is printed. With SCREENSHOT_DIR set it also saves the main window,
-# its Preview tab and the help window at 96 and at 192 dots per inch there.
+# is refused with 69 and the help is printed. With SCREENSHOT_DIR set it also saves the help window
+# at 96 and at 192 dots per inch there (the walk tests take the main window's pictures).
 # Arguments: quillrun, the source tree.
 set -uo pipefail
 source "$2/tests/support/end_to_end.sh"
@@ -69,13 +69,6 @@ for scale in 1 2; do
         kill -0 "$window_pid" 2>/dev/null || fail "the first instance ended when the second started"
         count=$(xdotool search --onlyvisible --name "^Quillrun - Zudederu\$" | wc -l)
         [ "$count" -eq 1 ] || fail "$count main windows after a second start, not 1"
-    fi
-    window_shot main-window
-    if [ -n "${SCREENSHOT_DIR:-}" ]; then
-        click "Quillrun - Zudederu" "File1[sales.rpt]"
-        click "Quillrun - Zudederu" cmdRunReport
-        wait_for "no page on the Preview tab" shows "Quillrun - Zudederu" pageNumber 1
-        window_shot main-window-preview
     fi
     stop_window
 
