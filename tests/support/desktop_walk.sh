@@ -5,8 +5,9 @@
 source "$2/tests/support/end_to_end.sh"
 source "$2/tests/support/xvfb.sh"
 source "$2/tests/support/desktop.sh"
-# Each script's screenshots in a folder of its own, named after it, with none left from before.
-shots=$3/desktop-screenshots/$(basename "$0" _test.sh)
+# Each script's screenshots in a folder of its own, named after it and any scale factor, with none
+# left from before.
+shots=$3/desktop-screenshots/$(basename "$0" _test.sh)${QT_SCALE_FACTOR:+-x$QT_SCALE_FACTOR}
 rm -rf "$shots"
 reports="$work/My Reports"
 main="Quillrun - Zudederu"
