@@ -1,13 +1,13 @@
 #include "startup/Main.h"
 
 #include "api/Error.h"
-#include "api/ReportErrors.h"
 #include "api/ReportRuntime.h"
 #include "engine/ReportDescription.h"
 #include "engine/clsCrystalReports.h"
 #include "startup/CommandLine.h"
 #include "startup/ExitStatus.h"
 #include "startup/Usage.h"
+#include "util/AsError.h"
 #include "util/Text.h"
 
 namespace qr {
@@ -50,10 +50,8 @@ void fillJob(clsCrystalReports& job, const SwitchValues& values) {
 Ending endingOf(const std::function<Ending()>& work) {
     try {
         return work();
-    } catch (const Error& error) {
-        return endingFor(error);
     } catch (const std::exception& failure) {
-        return endingFor(Error(runtime::errors::Internal, "Quillrun", failure.what()));
+        return endingFor(asError(failure));
     }
 }
 

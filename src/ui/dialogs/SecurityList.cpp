@@ -35,11 +35,15 @@ SecurityList::SecurityList(QWidget* parent) : QComboBox(parent) {
     popup->setMinimumWidth(320);
 }
 
-void SecurityList::addListText(std::string_view listText) {
-    const auto bar = listText.find('|');
+void SecurityList::FillSecurityList() {
+    clear();
     const auto text = [](std::string_view part) { return new QStandardItem(fromView(part)); };
-    static_cast<QStandardItemModel*>(model())->appendRow(
-        {text(descriptionOf(listText)), text(bar == std::string_view::npos ? "" : listText.substr(bar + 1))});
+    for (std::string_view listText : SecurityListTexts) {
+        const auto bar = listText.find('|');
+        static_cast<QStandardItemModel*>(model())->appendRow(
+            {text(descriptionOf(listText)),
+             text(bar == std::string_view::npos ? "" : listText.substr(bar + 1))});
+    }
 }
 
 QSize SecurityList::sizeHint() const {

@@ -11,8 +11,8 @@ class SecurityList : public QComboBox {
   public:
     explicit SecurityList(QWidget* parent = nullptr);
 
-    // Adds one "description|code" row.
-    void addListText(std::string_view listText);
+    // Puts in the connection types' rows, in place of any before.
+    void FillSecurityList();
 
     QString value() const;
     // Selects the row with exactly this code; any other text selects no row.

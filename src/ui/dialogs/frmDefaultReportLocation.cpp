@@ -1,7 +1,6 @@
 #include "ui/dialogs/frmDefaultReportLocation.h"
 
 #include "api/Error.h"
-#include "engine/SecurityType.h"
 #include "ui/dialogs/ApplySecurityType.h"
 #include "ui/dialogs/BrowseForFolder.h"
 #include "ui/dialogs/NamedWidgets.h"
@@ -153,7 +152,7 @@ void frmDefaultReportLocation::showModal() {
 
 void frmDefaultReportLocation::Form_Load() {
     FileDialog = std::make_unique<cCommonDialog>();
-    FillSecurityList();
+    cboDBSecurity->FillSecurityList();
     txtDefaultReportLocation->setText(qt(DefaultReportLocation));
     txtCrystalReportsLocation->setText(qt(CrystalReportsLocation));
     cboDBSecurity->setValue(qt(DefaultConnectionType));
@@ -173,12 +172,6 @@ void frmDefaultReportLocation::Form_Load() {
         option->setChecked(false);
     runOptions->setExclusive(true);
     optRunOptions[runOption]->setChecked(true);
-}
-
-void frmDefaultReportLocation::FillSecurityList() {
-    cboDBSecurity->clear();
-    for (std::string_view listText : SecurityListTexts)
-        cboDBSecurity->addListText(listText);
 }
 
 void frmDefaultReportLocation::cboDBSecurity_Click() {

@@ -37,7 +37,6 @@ class frmDefaultReportLocation : public QDialog, public PreferencesDialog {
 
   private:
     void Form_Load();
-    void FillSecurityList();
     void cboDBSecurity_Click();
     void chkPrinterSelection_Click();
     void optRunOptions_Click(int Index);

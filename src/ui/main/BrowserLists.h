@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
-#include <functional>
 #include <vector>
 
 namespace qr {

@@ -7,12 +7,6 @@ namespace qr {
 
 namespace errors = runtime::errors;
 
-Error asError(const std::exception& failure) {
-    if (const auto* error = dynamic_cast<const Error*>(&failure))
-        return *error;
-    return Error(errors::Internal, "Quillrun", failure.what());
-}
-
 const ErrorHints& runErrorHints() {
     static const ErrorHints hints = {
         {errors::DatabaseError, "Solution: Open the Report in Crystal and Updated the Database Location"},

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <map>
 #include <optional>
 #include <string>
@@ -8,9 +7,6 @@
 namespace qr {
 
 class Error;
-
-// The failure as the program reports it: an Error as it is, anything else as an internal error.
-Error asError(const std::exception& failure);
 
 // Hint text by runtime error number, shown under the error in a run's or a summary's error box.
 using ErrorHints = std::map<long, std::string>;

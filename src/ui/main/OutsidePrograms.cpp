@@ -1,7 +1,6 @@
 // Programs the main window starts: the report designer, the workgroup tool and the web site.
 #include "ui/main/frmMain.h"
 #include "util/Text.h"
-#include "util/funcMsgBox.h"
 
 #include <QFileInfo>
 

@@ -7,6 +7,7 @@
 #include "ui/main/ErrorHints.h"
 #include "ui/main/Hourglass.h"
 #include "ui/main/frmMain.h"
+#include "util/AsError.h"
 #include "util/Text.h"
 #include "util/funcMsgBox.h"
 
@@ -97,12 +98,6 @@ void frmMain::cmdGetSummaryInformation_Click() {
         if (const auto text = explainedErrorText(asError(failure), summaryErrorHints()))
             MsgBox(*text);
     }
-}
-
-void frmMain::FillSecurityList() {
-    cboDBSecurity->clear();
-    for (std::string_view listText : SecurityListTexts)
-        cboDBSecurity->addListText(listText);
 }
 
 void frmMain::ApplySecurityType() {

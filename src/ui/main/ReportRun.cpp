@@ -3,10 +3,11 @@
 #include "api/Error.h"
 #include "api/ReportRuntime.h"
 #include "engine/ConnectionTrace.h"
+#include "engine/Subreports.h"
 #include "ui/main/ErrorHints.h"
 #include "ui/main/Hourglass.h"
 #include "ui/main/frmMain.h"
-#include "util/Text.h"
+#include "util/AsError.h"
 #include "util/funcMsgBox.h"
 
 #include <QCheckBox>
@@ -26,10 +27,6 @@ std::string failedConnectionText(bool subreport) {
     return std::string("Unable to establish connection to database") + (subreport ? " for SubReport" : "") +
            "\n\nPlease Check the following: \n\n        UserID\n        Password\n        Database DSN or "
            "Data Path";
-}
-
-bool isSubreport(runtime::ReportObject& object) {
-    return object.kind() == static_cast<int>(runtime::ReportObjectKind::Subreport);
 }
 
 } // namespace
@@ -114,20 +111,16 @@ bool frmMain::logOnReportAndSubreports(runtime::Report& report, Hourglass& hourg
         MsgBox(failedConnectionText(false), msgbox::Information, "Failed Database Connection:");
         return false;
     }
-    runtime::Sections& sections = report.sections();
-    for (int s = 1, sectionCount = sections.count(); s <= sectionCount; ++s) {
-        runtime::ReportObjects& objects = sections.item(s).reportObjects();
-        for (int o = 1, objectCount = objects.count(); o <= objectCount; ++o) {
-            runtime::ReportObject& object = objects.item(o);
-            if (!isSubreport(object))
-                continue;
-            CurrentSubreport = report.openSubreport(object.subreportName());
-            if (!LogOnReportTables(*ReportApplication, *CurrentSubreport, *this, trace)) {
-                hourglass.stop();
-                MsgBox(failedConnectionText(true), msgbox::Information, "Failed Database Connection:");
-                return false;
-            }
-        }
+    bool refused = false;
+    forEachSubreport(report, [&](const std::string& name) {
+        CurrentSubreport = report.openSubreport(name);
+        refused = !LogOnReportTables(*ReportApplication, *CurrentSubreport, *this, trace);
+        return !refused;
+    });
+    if (refused) {
+        hourglass.stop();
+        MsgBox(failedConnectionText(true), msgbox::Information, "Failed Database Connection:");
+        return false;
     }
     return true;
 }

@@ -8,13 +8,13 @@
 #include "ui/main/ErrorHints.h"
 #include "ui/main/EvenGrowthLayout.h"
 #include "ui/main/Hourglass.h"
+#include "util/AsError.h"
 #include "util/ProgramEnd.h"
 #include "util/Text.h"
 #include "util/funcMsgBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -168,12 +168,10 @@ void frmMain::buildControls() {
     auto* design = new QHBoxLayout(vseTabDesign);
     design->addLayout(left);
     design->addLayout(right, 1);
-    const int leftWidth = twips(3735, this);
-    Drive1->setFixedWidth(leftWidth);
-    Dir1->setFixedWidth(leftWidth);
-    fraUserIDandPassword->setFixedWidth(std::max(leftWidth, fraUserIDandPassword->sizeHint().width()));
-    Drive1->setFixedWidth(fraUserIDandPassword->width());
-    Dir1->setFixedWidth(fraUserIDandPassword->width());
+    const int leftWidth = std::max(twips(3735, this), fraUserIDandPassword->sizeHint().width());
+    for (QWidget* column : {static_cast<QWidget*>(Drive1), static_cast<QWidget*>(Dir1),
+                            static_cast<QWidget*>(fraUserIDandPassword)})
+        column->setFixedWidth(leftWidth);
     fraRunOptions->setMinimumWidth(twips(3735, this));
 
     // Tab follows a run: the report, what it is, how it logs on, how it runs. The logon fields come
@@ -305,7 +303,7 @@ bool frmMain::Form_Load() {
         settings_.GetSystemRegistryInformation();
         const UserSettingsRecord& user = settings_.UserSettings;
         pointBrowserAt(user.DefaultReportLocation);
-        FillSecurityList();
+        cboDBSecurity->FillSecurityList();
         statusPanel->setText(
             "Note: To set the default report location, select User Settings from the File Menu.");
         cboDBSecurity->setValue(

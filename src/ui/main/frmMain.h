@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -88,7 +87,6 @@ class frmMain : public QMainWindow, private LogonFields {
     void Dir1_Change();
     void File1_Click();
     void cmdGetSummaryInformation_Click();
-    void FillSecurityList();
     void ApplySecurityType();
     void pointBrowserAt(const std::string& folder);
     QString selectedReportPath() const;
