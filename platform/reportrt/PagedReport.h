@@ -23,8 +23,6 @@ class PagedReport {
     // Throws qr::Error with the runtime's numbers; 20545 when `progress` cancels. A failed layout
     // keeps nothing.
     virtual void layOut(const std::shared_ptr<PageDocument>& document, const Progress& progress) = 0;
-    // Forgets the kept pages: the next print or export reads the data again.
-    virtual void discardLayout() = 0;
 };
 
 } // namespace qr::reportrt

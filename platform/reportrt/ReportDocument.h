@@ -47,7 +47,6 @@ class ReportDocument : public runtime::Report, public PagedReport, private runti
     void exportReport(std::optional<bool> promptUser) override;
 
     void layOut(const std::shared_ptr<PageDocument>& document, const Progress& progress) override;
-    void discardLayout() override { laidOut_.reset(); }
 
     const ReportDefinition& definition() const { return definition_; }
     RecordSource& records() { return records_; }

@@ -14,8 +14,7 @@ namespace qr::reportrt {
 namespace {
 
 [[noreturn]] void raiseNotWritable(const QString& path, const QString& reason) {
-    throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
-                QStringLiteral("cannot write \"%1\": %2").arg(path, reason).toStdString());
+    raise(runtime::errors::OutputNotWritable, QStringLiteral("cannot write \"%1\": %2").arg(path, reason));
 }
 // A terminal, a pipe or an open file of this process (/dev/stdout, /dev/fd/3) cannot be replaced by
 // a rename; writing it in place is what the caller asks for.
@@ -117,8 +116,7 @@ void writeAll(QIODevice& out, const QByteArray& bytes) {
     for (qint64 done = 0; done < bytes.size();) {
         const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0)
-            throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
-                        QStringLiteral("writing the export failed: %1").arg(out.errorString()).toStdString());
+            raiseWriteFailed(out);
         done += written;
     }
 }
@@ -126,8 +124,12 @@ void writeAll(QIODevice& out, const QByteArray& bytes) {
 void throwIfWriteFailed(const QIODevice& out) {
     const auto* file = dynamic_cast<const FileOutput*>(&out);
     if (file && file->failed())
-        throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
-                    QStringLiteral("writing the export failed: %1").arg(file->errorString()).toStdString());
+        raiseWriteFailed(out);
+}
+
+void raiseWriteFailed(const QIODevice& out) {
+    raise(runtime::errors::OutputNotWritable,
+          QStringLiteral("writing the export failed: %1").arg(out.errorString()));
 }
 
 } // namespace qr::reportrt

@@ -24,4 +24,7 @@ void writeAll(QIODevice& out, const QByteArray& bytes);
 // ignores failed writes stops at the first one instead of at the end.
 void throwIfWriteFailed(const QIODevice& out);
 
+// Throws qr::Error 20550 for a failed write to the device, with the device's reason.
+[[noreturn]] void raiseWriteFailed(const QIODevice& out);
+
 } // namespace qr::reportrt

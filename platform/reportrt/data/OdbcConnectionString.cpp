@@ -1,6 +1,5 @@
 #include "reportrt/data/OdbcConnectionString.h"
 
-#include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 
@@ -26,9 +25,8 @@ QString attribute(const char* name, const QString& value) {
 QString dataSourceName(const QString& name) {
     for (const QChar c : QStringLiteral("[]{}(),;?*=!@\\"))
         if (name.contains(c))
-            throw Error(
-                runtime::errors::SourceUnreachable, RuntimeSource,
-                QStringLiteral("\"%1\" is not a valid ODBC data source name").arg(name).toStdString());
+            raise(runtime::errors::SourceUnreachable,
+                  QStringLiteral("\"%1\" is not a valid ODBC data source name").arg(name));
     return QStringLiteral("DSN=") + name;
 }
 
@@ -58,8 +56,9 @@ QString odbcConnectionString(const QString& source, const QString& database,
     // Qt's driver reads a text with ".dsn" as a file data source and puts "DSN=" before a text
     // without "DRIVER=" or "SERVER=": keep within what it passes on unchanged.
     if (mentions(text, ".dsn"))
-        throw Error(runtime::errors::LogOnRefused, RuntimeSource,
-                    "the ODBC layer cannot pass a data source, user or password containing \".dsn\"");
+        raise(
+            runtime::errors::LogOnRefused,
+            QStringLiteral("the ODBC layer cannot pass a data source, user or password containing \".dsn\""));
     if (!mentions(text, "driver=") && !mentions(text, "server=") && text.startsWith(QLatin1String("DSN=")))
         text.remove(0, 4);
     return text;

@@ -1,6 +1,5 @@
 #include "reportrt/data/OdbcRecordCursor.h"
 
-#include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/FieldText.h"
 #include "reportrt/common/RuntimeSource.h"
@@ -24,17 +23,15 @@ namespace qr::reportrt {
 namespace {
 
 [[noreturn]] void raiseQueryError(const QSqlQuery& query) {
-    throw Error(runtime::errors::DatabaseError, RuntimeSource,
-                QStringLiteral("the database refused the report's query: %1")
-                    .arg(query.lastError().text())
-                    .toStdString());
+    raise(runtime::errors::DatabaseError,
+          QStringLiteral("the database refused the report's query: %1").arg(query.lastError().text()));
 }
 
 // Qt's ODBC driver hands out its handles as void pointers.
 void* odbcHandle(const QVariant& handle) {
     if (handle.typeId() != QMetaType::VoidStar)
-        throw Error(runtime::errors::DatabaseError, RuntimeSource,
-                    "the connection does not read its records through ODBC");
+        raise(runtime::errors::DatabaseError,
+              QStringLiteral("the connection does not read its records through ODBC"));
     return *static_cast<void* const*>(handle.constData());
 }
 

@@ -1,6 +1,5 @@
 #include "reportrt/data/OdbcRowset.h"
 
-#include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 
@@ -42,8 +41,8 @@ QString diagnostics(SQLHSTMT statement) {
 }
 
 [[noreturn]] void raiseOdbcError(const char* what, SQLHSTMT statement) {
-    throw Error(runtime::errors::DatabaseError, RuntimeSource,
-                QStringLiteral("%1: %2").arg(QLatin1String(what), diagnostics(statement)).toStdString());
+    raise(runtime::errors::DatabaseError,
+          QStringLiteral("%1: %2").arg(QLatin1String(what), diagnostics(statement)));
 }
 
 OdbcValueKind kindOf(SQLSMALLINT sqlType) {
@@ -229,12 +228,11 @@ void OdbcRowset::readWholeValues() {
         if (!column.wholeRead)
             continue;
         if (!canReadBound_)
-            throw Error(runtime::errors::DatabaseError, RuntimeSource,
-                        QStringLiteral("a value in column %1 is longer than this ODBC driver lets the "
-                                       "report read (%2 bytes)")
-                            .arg(number)
-                            .arg(capacity(column))
-                            .toStdString());
+            raise(runtime::errors::DatabaseError,
+                  QStringLiteral("a value in column %1 is longer than this ODBC driver lets the report read "
+                                 "(%2 bytes)")
+                      .arg(number)
+                      .arg(capacity(column)));
         if (!positioned && !SQL_SUCCEEDED(SQLSetPos(statement_, row_ + 1, SQL_POSITION, SQL_LOCK_NO_CHANGE)))
             raiseOdbcError("reading a long value of the report's records failed", statement_);
         positioned = true;

@@ -34,7 +34,6 @@ class OdbcRowset {
     OdbcRowset(const OdbcRowset&) = delete;
     OdbcRowset& operator=(const OdbcRowset&) = delete;
 
-    int columnCount() const { return static_cast<int>(columns_.size()); }
     OdbcValueKind kind(int column) const { return columns_[column].kind; }
 
     // Moves to the next row; false after the last. Throws qr::Error 20534 when reading fails.

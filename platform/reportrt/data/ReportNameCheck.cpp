@@ -1,6 +1,5 @@
 #include "reportrt/data/ReportNameCheck.h"
 
-#include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/formula/FormulaTypeCheck.h"
@@ -31,11 +30,6 @@ Lookup lookUp(DataConnection& connection, const ReportDefinition& report, const 
     return {QStringLiteral("the report has no table named \"%1\"").arg(field.table)};
 }
 
-// A table or column the source lacks is the database's "not found", wherever the name was written.
-[[noreturn]] void raiseNameError(const QString& problem) {
-    throw Error(runtime::errors::DatabaseError, RuntimeSource, problem.toStdString());
-}
-
 } // namespace
 
 void checkReportNames(DataConnection& connection, const ReportDefinition& report,
@@ -47,17 +41,18 @@ void checkReportNames(DataConnection& connection, const ReportDefinition& report
         used << group.field;
     for (const SortDef& sort : report.sorts)
         used << sort.field;
+    // A table or column the source lacks is the database's "not found", wherever the name was written.
     for (const FieldRef& field : used)
         if (const Lookup found = lookUp(connection, report, field); !found.problem.isEmpty())
-            raiseNameError(found.problem);
+            raise(runtime::errors::DatabaseError, found.problem);
 
     QList<ValueKind> kinds;
     for (int i = 0; i < formula.fields().size(); ++i) {
         const Lookup found = lookUp(connection, report, formula.fields()[i]);
         if (!found.problem.isEmpty())
-            raiseNameError(QStringLiteral("selection formula, position %1: %2")
-                               .arg(fieldPosition(formula, i))
-                               .arg(found.problem));
+            raise(runtime::errors::DatabaseError, QStringLiteral("selection formula, position %1: %2")
+                                                      .arg(fieldPosition(formula, i))
+                                                      .arg(found.problem));
         kinds.append(found.kind);
     }
     checkFormulaTypes(formula, [&](int field) { return kinds[field]; });

@@ -1,6 +1,5 @@
 #include "reportrt/data/SqlIdentifier.h"
 
-#include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 
@@ -10,10 +9,9 @@ namespace qr::reportrt {
 
 QString quotedIdentifier(const QString& name) {
     if (name.contains(QChar(0)))
-        throw Error(runtime::errors::DatabaseError, RuntimeSource,
-                    QStringLiteral("the name \"%1\" holds a NUL character")
-                        .arg(QString(name).replace(QChar(0), QStringLiteral("\\0")))
-                        .toStdString());
+        raise(runtime::errors::DatabaseError,
+              QStringLiteral("the name \"%1\" holds a NUL character")
+                  .arg(QString(name).replace(QChar(0), QStringLiteral("\\0"))));
     QString quoted = name;
     quoted.replace('"', QStringLiteral("\"\""));
     return '"' + quoted + '"';

@@ -1,6 +1,5 @@
 #include "reportrt/data/SqlRecordCursor.h"
 
-#include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/data/OdbcRecordCursor.h"
@@ -12,10 +11,6 @@
 namespace qr::reportrt {
 
 namespace {
-
-[[noreturn]] void raiseDatabaseError(const QString& description) {
-    throw Error(runtime::errors::DatabaseError, RuntimeSource, description.toStdString());
-}
 
 class QueryWriter {
   public:
@@ -30,7 +25,8 @@ class QueryWriter {
         for (const TableDef& table : report_.tables)
             if (table.name == name)
                 return table;
-        raiseDatabaseError(QStringLiteral("the report has no table named \"%1\"").arg(name));
+        raise(runtime::errors::DatabaseError,
+              QStringLiteral("the report has no table named \"%1\"").arg(name));
     }
 
     QString tableReference(const TableDef& table) const {
@@ -92,7 +88,7 @@ std::unique_ptr<RecordCursor> openQuery(std::shared_ptr<DataConnection> connecti
 QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& fields,
                          const QSqlDriver& driver, const Formula& formula, std::optional<SqlFilter>* filter) {
     if (report.tables.isEmpty())
-        raiseDatabaseError(QStringLiteral("the report has no tables"));
+        raise(runtime::errors::DatabaseError, QStringLiteral("the report has no tables"));
     const QueryWriter writer(report);
     QStringList columns;
     for (const FieldRef& field : fields)

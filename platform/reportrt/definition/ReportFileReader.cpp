@@ -1,6 +1,5 @@
 #include "reportrt/definition/ReportFileReader.h"
 
-#include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/common/XmlValue.h"
@@ -43,12 +42,10 @@ class Reader {
 
   private:
     [[noreturn]] void fail(const QString& reason) {
-        throw Error(runtime::errors::ReportLoadFailed, RuntimeSource,
-                    QStringLiteral("cannot load report \"%1\", line %2: %3")
-                        .arg(fileName_)
-                        .arg(xml_.lineNumber())
-                        .arg(reason)
-                        .toStdString());
+        raise(runtime::errors::ReportLoadFailed, QStringLiteral("cannot load report \"%1\", line %2: %3")
+                                                     .arg(fileName_)
+                                                     .arg(xml_.lineNumber())
+                                                     .arg(reason));
     }
 
     QString attribute(const char* name, const QString& fallback = {}) {
@@ -440,8 +437,8 @@ ReportDefinition readReportDefinition(const QByteArray& text, const QString& fil
 
 QByteArray readReportFileText(const QString& path) {
     const auto refuse = [&](const QString& why) {
-        throw Error(runtime::errors::ReportLoadFailed, RuntimeSource,
-                    QStringLiteral("cannot open report \"%1\": %2").arg(path, why).toStdString());
+        raise(runtime::errors::ReportLoadFailed,
+              QStringLiteral("cannot open report \"%1\": %2").arg(path, why));
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -1,6 +1,5 @@
 #include "reportrt/writers/XmlDataExporter.h"
 
-#include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/AtomicFile.h"
 #include "reportrt/common/RuntimeSource.h"
@@ -14,11 +13,8 @@ namespace {
 
 // QXmlStreamWriter only notes a failed write, so each record checks.
 void throwIfFailed(const QXmlStreamWriter& xml, const QIODevice& out) {
-    if (!xml.hasError())
-        return;
-    throwIfWriteFailed(out);
-    throw Error(runtime::errors::OutputNotWritable, RuntimeSource,
-                QStringLiteral("writing the export failed: %1").arg(out.errorString()).toStdString());
+    if (xml.hasError())
+        raiseWriteFailed(out);
 }
 
 const QString SchemaNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema");
