@@ -80,9 +80,12 @@ struct SessionState {
     }
 
     // Sends the message waiting at the path in the outbox; once accepted it moves to the sent items.
-    void submit(const std::string& outboxPath) {
+    // Recipients not given are read from the message.
+    void submit(const std::string& outboxPath,
+                const std::optional<std::vector<std::string>>& recipients = {}) {
         if (profile.sending == MailProfile::Sending::Smtp)
-            smtp->submit(profile.fromAddress, messageRecipients(outboxPath), outboxPath);
+            smtp->submit(profile.fromAddress, recipients ? *recipients : messageRecipients(outboxPath),
+                         outboxPath);
         else
             store.addCopy(MaildirStore::Inbox, outboxPath, false);
         store.move(outboxPath, MaildirStore::SentItems, true);
@@ -192,7 +195,10 @@ void StoreMessage::send() {
     // Kept in the outbox until accepted, so a refused message is not lost.
     path_ = state_->store.add(
         MaildirStore::Outbox, [this](int fd) { writeMimeMessage(content_, fd); }, true);
-    state_->submit(path_);
+    std::vector<std::string> recipients;
+    for (const MailAddress& to : content_.to)
+        recipients.push_back(to.address);
+    state_->submit(path_, recipients);
 }
 
 class StoreFolder : public Folder {

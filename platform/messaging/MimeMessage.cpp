@@ -94,6 +94,14 @@ std::vector<std::string> recipientsOf(GMimeMessage* message) {
     return recipients;
 }
 
+Owned<GMimeMessage> parsedMessage(const Owned<GMimeStream>& in) {
+    Owned<GMimeParser> parser(g_mime_parser_new_with_stream(in.get()));
+    Owned<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    if (!message)
+        throw Error(errors::StoreFailed, "Quillrun message store", "a stored file is not a mail message");
+    return message;
+}
+
 } // namespace
 
 void writeMimeMessage(const MessageContent& content, int fd) {
@@ -136,11 +144,8 @@ void writeMimeMessage(const MessageContent& content, int fd) {
 
 StoredContent parseMimeMessage(const std::string& bytes) {
     initialiseOnce();
-    Owned<GMimeStream> in(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
-    Owned<GMimeParser> parser(g_mime_parser_new_with_stream(in.get()));
-    Owned<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
-    if (!message)
-        throw Error(errors::StoreFailed, "Quillrun message store", "a stored file is not a mail message");
+    const Owned<GMimeMessage> message =
+        parsedMessage(Owned<GMimeStream>(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size())));
 
     StoredContent stored;
     const char* subject = g_mime_message_get_subject(message.get());
@@ -157,12 +162,7 @@ std::vector<std::string> messageRecipients(const std::string& path) {
         throw Error(errors::StoreFailed, "Quillrun message store",
                     "cannot read " + path + ": " + std::strerror(errno));
     // A seekable stream lets the parser keep its parts on disk.
-    Owned<GMimeStream> in(g_mime_stream_fs_new(fd));
-    Owned<GMimeParser> parser(g_mime_parser_new_with_stream(in.get()));
-    Owned<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
-    if (!message)
-        throw Error(errors::StoreFailed, "Quillrun message store", "a stored file is not a mail message");
-    return recipientsOf(message.get());
+    return recipientsOf(parsedMessage(Owned<GMimeStream>(g_mime_stream_fs_new(fd))).get());
 }
 
 } // namespace qr::messaging
