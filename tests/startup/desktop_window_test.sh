@@ -18,21 +18,8 @@ grep -q "no display" "$work/err" || fail "without a display nothing was said: $(
 [ "$(wc -l <"$work/help.txt")" -eq 16 ] || fail "the help without a display is not its fifteen lines and where the rest is"
 
 copy_sales_example
-mkdir -p "$work/registry" "$work/runtime"
-chmod 700 "$work/runtime"
-cat >"$work/registry/HKEY_CURRENT_USER.hive" <<HIVE
-QuillrunHive 1
-
-[Software]
-
-[Software\\Orvane Tools]
-
-[Software\\Orvane Tools\\Quillrun STD]
-"DefaultReportLocation" = sz "$work"
-"DefaultReportRunType" = sz "VIEW"
-HIVE
-chmod 600 "$work/registry/HKEY_CURRENT_USER.hive"
-export QUILLRUN_REGISTRY_DIR=$work/registry XDG_RUNTIME_DIR=$work/runtime
+private_home
+write_hive DefaultReportLocation "$work" DefaultReportRunType VIEW
 
 start_xvfb || exit 1
 export QT_QPA_PLATFORM=xcb
@@ -43,7 +30,7 @@ start_window() { # title [quillrun arguments...] -- runs with the environment gi
     shift
     env "${scale_env[@]}" "$quillrun" "$@" >/dev/null 2>>"$work/quillrun.err" &
     window_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
+    window=$(window_named "$title")
 }
 
 window_shot() { # name

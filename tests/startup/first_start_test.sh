@@ -9,9 +9,8 @@ source "$2/tests/support/xvfb.sh"
 source "$2/tests/support/desktop.sh"
 shots=$3/desktop-screenshots/first-start
 
-mkdir -p "$work/home" "$work/config" "$work/registry" "$work/runtime" "$shots"
-chmod 700 "$work/runtime"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QUILLRUN_REGISTRY_DIR=$work/registry
+private_home
+mkdir -p "$shots"
 hive=$work/registry/HKEY_CURRENT_USER.hive
 
 start_xvfb || exit 1
@@ -25,10 +24,7 @@ dialog=$(window_named "Set User Preferences")
 shot 01-preferences
 xdotool windowfocus --sync "$dialog" key alt+u key alt+o
 
-for _ in $(seq 200); do
-    grep -q '"DefaultReportLocation"' "$hive" 2>/dev/null && break
-    sleep 0.1
-done
+wait_for "the hive holds no default report location" grep -qs '"DefaultReportLocation"' "$hive"
 # "Use Current" takes the folder the browser shows (on a first start the top of the first drive).
 stored=$(sed -n 's/^"DefaultReportLocation" = sz "\(.*\)"$/\1/p' "$hive" 2>/dev/null)
 [[ -d "$stored" && "$stored" == /*/ || "$stored" == / ]] ||

@@ -11,20 +11,6 @@ source "$2/tests/support/desktop_walk.sh"
 sqlite3 "$reports/sales.db" "UPDATE customers SET name = 'Alpenblick Bakery' WHERE name = 'Almhof Bakery'" ||
     exit 1
 
-# Waits for the Preview tab (which the viewer fills as it is shown) and the first page on it.
-preview_shown() { # what the run is
-    wait_for "$1: the Preview tab is not shown" shows "$main" vseMainTab 1 &&
-        wait_for "$1: no page on the Preview tab" shows "$main" pageNumber 1
-}
-back_to_selection() {
-    click "$main" "vseMainTab[0]" && wait_for "Report Selection is not shown again" shows "$main" vseMainTab 0
-}
-expect_found() { # text what-the-find-bar-must-say-first what-it-means
-    local found
-    found=$(find_in_viewer "$1")
-    [[ "$found" == "$2"* ]] || fail "$3: finding '$1' says '$found'"
-}
-
 start_window || finish walk_reports
 
 # Saved data: No keeps it, Yes reads the database again.

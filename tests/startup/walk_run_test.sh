@@ -18,8 +18,7 @@ shot 02b-report-information changed
 
 # View: the Preview tab on page 1, then the next page, a closer zoom and a customer found.
 click "$main" cmdRunReport
-wait_for "the Preview tab is not shown" shows "$main" vseMainTab 1
-wait_for "the viewer does not show page 1" shows "$main" pageNumber 1
+preview_shown "View"
 wait_for "the viewer has not laid out every page" shows_matching "$main" pageCount '^of [2-9][0-9]*$'
 shot 03a-preview changed
 click "$main" nextPage
@@ -29,14 +28,12 @@ zoom=$(value_of "$main" zoom)
 click "$main" zoomIn
 wait_for "zoom in left the zoom at $zoom" eval '! shows "$main" zoom "$zoom"'
 shot 03c-zoomed-in changed
-found=$(find_in_viewer "Hanse Kontor")
-[[ "$found" == "Match 1 of "* ]] || fail "finding a customer says '$found'"
+expect_found "Hanse Kontor" "Match 1 of " "View"
 shot 03d-found changed
 
 # The run stops at the selection formula; Cancel (Alt+C) drops it, and Continue runs the edited one
 # (of sales-formula.rpt, whose own formula picks the spring orders from Germany and Austria).
-click "$main" "vseMainTab[0]"
-wait_for "Report Selection is not shown again" shows "$main" vseMainTab 0
+back_to_selection
 click "$main" "vseTab[1]"
 click "$main" chkReturnSelectionRecord
 wait_for "the formula box is not ticked" checked "$main" chkReturnSelectionRecord
@@ -60,10 +57,8 @@ shot 04b-formula-edited changed
 click "$main" cmdRunReport
 wait_for "Continue does not show the Preview tab" shows "$main" vseMainTab 1
 wait_for "the filtered report is not laid out" shows "$main" pageCount "of 1"
-found=$(find_in_viewer "Lindenbaum GmbH")
-[[ "$found" == "Match 1 of "* ]] || fail "the customer of the formula is not in the view: '$found'"
-found=$(find_in_viewer "Hanse Kontor")
-[[ "$found" == "No match"* ]] || fail "another customer is still in the view: '$found'"
+expect_found "Lindenbaum GmbH" "Match 1 of " "the edited formula"
+expect_found "Hanse Kontor" "No match" "the edited formula"
 shot 04c-only-matching changed
 
 finish walk_run

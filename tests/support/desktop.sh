@@ -90,3 +90,23 @@ keys() { # window key...
 type_into() { # window text
     xdotool windowfocus --sync "$(window_named "$1")" type --delay 15 "$2"
 }
+
+# Gives the program a home, XDG folders and a settings folder of the test's own.
+private_home() {
+    mkdir -p "$work/home" "$work/config" "$work/registry" "$work/runtime"
+    chmod 700 "$work/runtime"
+    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime \
+        QUILLRUN_REGISTRY_DIR=$work/registry
+}
+
+# Writes the settings hive with these text values under the program's key.
+write_hive() { # name value [name value...]
+    local hive=$work/registry/HKEY_CURRENT_USER.hive
+    printf '%s\n' 'QuillrunHive 1' '' '[Software]' '' '[Software\Orvane Tools]' '' \
+        '[Software\Orvane Tools\Quillrun STD]' >"$hive"
+    while [ $# -ge 2 ]; do
+        printf '"%s" = sz "%s"\n' "$1" "$2" >>"$hive"
+        shift 2
+    done
+    chmod 600 "$hive"
+}

@@ -12,10 +12,9 @@ rm -rf "$shots"
 reports="$work/My Reports"
 main="Quillrun - Zudederu"
 
-mkdir -p "$work/home" "$work/config" "$work/registry" "$work/runtime" "$work/bin" "$reports" "$shots"
-chmod 700 "$work/runtime"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime \
-    QUILLRUN_REGISTRY_DIR=$work/registry PATH=$work/bin:$PATH
+private_home
+mkdir -p "$work/bin" "$reports" "$shots"
+export PATH=$work/bin:$PATH
 cp "$source_dir"/examples/{sales,sales-formula,sales-saved,sales-secured}.rpt "$source_dir/examples/sales.qwg" "$reports/"
 "$source_dir/scripts/make-examples.sh" "$reports" || exit 1
 
@@ -29,19 +28,7 @@ RECORDER
     chmod +x "$work/bin/$program"
 done
 
-cat >"$work/registry/HKEY_CURRENT_USER.hive" <<HIVE
-QuillrunHive 1
-
-[Software]
-
-[Software\\Orvane Tools]
-
-[Software\\Orvane Tools\\Quillrun STD]
-"DefaultReportLocation" = sz "$reports/"
-"ReportWriter" = sz "$work/bin/report-designer"
-"DefaultReportRunType" = sz "VIEW"
-HIVE
-chmod 600 "$work/registry/HKEY_CURRENT_USER.hive"
+write_hive DefaultReportLocation "$reports/" ReportWriter "$work/bin/report-designer" DefaultReportRunType VIEW
 
 start_xvfb || exit 1
 export QT_QPA_PLATFORM=xcb
@@ -76,3 +63,17 @@ find_in_viewer() { # text
 }
 
 box_shown() { is_visible "$1" qt_msgbox_label; } # title
+
+# Waits for the Preview tab (which the viewer fills as it is shown) and the first page on it.
+preview_shown() { # what the run is
+    wait_for "$1: the Preview tab is not shown" shows "$main" vseMainTab 1 &&
+        wait_for "$1: no page on the Preview tab" shows "$main" pageNumber 1
+}
+back_to_selection() {
+    click "$main" "vseMainTab[0]" && wait_for "Report Selection is not shown again" shows "$main" vseMainTab 0
+}
+expect_found() { # text what-the-find-bar-must-say-first what-it-means
+    local found
+    found=$(find_in_viewer "$1")
+    [[ "$found" == "$2"* ]] || fail "$3: finding '$1' says '$found'"
+}
