@@ -5,11 +5,7 @@
 set -uo pipefail
 source "$2/tests/support/end_to_end.sh"
 source "$2/tests/support/xvfb.sh"
-viewer_pid=
-stop_services() {
-    if [ -n "$viewer_pid" ]; then kill "$viewer_pid" 2>/dev/null && wait "$viewer_pid" 2>/dev/null; fi
-    stop_xvfb
-}
+source "$2/tests/support/desktop.sh"
 
 copy_sales_example
 start_xvfb || exit 1
@@ -17,8 +13,8 @@ export QT_QPA_PLATFORM=xcb
 
 for scale in 1 2; do
     QT_SCALE_FACTOR=$scale "$quillrun" "$work/sales.rpt" >/dev/null 2>>"$work/viewer.err" &
-    viewer_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^sales.rpt - Report viewer\$" | head -n1)
+    window_pid=$!
+    window=$(window_named "sales.rpt - Report viewer")
     if [ -z "$window" ]; then
         fail "no viewer window at scale $scale: $(cat "$work/viewer.err")"
     else
@@ -32,9 +28,7 @@ for scale in 1 2; do
             cp "$work/shot.png" "$SCREENSHOT_DIR/report-viewer$([ "$scale" = 2 ] && echo "@2x").png"
         fi
     fi
-    kill "$viewer_pid" 2>/dev/null
-    wait "$viewer_pid" 2>/dev/null
-    viewer_pid=
+    stop_window
 done
 
 finish viewer_desktop

@@ -2,6 +2,7 @@
 
 #include "api/Error.h"
 #include "reportrt/data/FileDatabaseSecurity.h"
+#include "support/FileContent.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +23,7 @@ int modeOf(const QString& path) {
                                                                    : -1;
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using qr::testing::contentOf;
 
 void writeText(const QString& path, const QByteArray& text) {
     QFile file(path);

@@ -1,8 +1,8 @@
 #include "workgroup/WorkgroupWindow.h"
 
 #include "reportrt/data/PasswordHash.h"
+#include "support/FileContent.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,16 +36,10 @@ class ScriptedPrompts : public WorkgroupPrompts {
     }
 };
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using qr::testing::contentOf;
 
 class WorkgroupWindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { application_ = new QApplication(argc_, argv_); }
-    static void TearDownTestSuite() { delete application_; }
-
     QTemporaryDir folder;
     QString path = folder.filePath(QStringLiteral("staff.qwg"));
     ScriptedPrompts prompts;
@@ -73,12 +67,6 @@ class WorkgroupWindowTest : public ::testing::Test {
                 return button->isEnabled();
         return false;
     }
-
-  private:
-    static inline int argc_ = 1;
-    static inline char name_[] = "workgroup_tests";
-    static inline char* argv_[] = {name_, nullptr};
-    static inline QApplication* application_ = nullptr;
 };
 
 TEST_F(WorkgroupWindowTest, AddsSetsAndRemovesUsersSavingEachChange) {

@@ -6,13 +6,9 @@
 set -uo pipefail
 source "$2/tests/support/end_to_end.sh"
 source "$2/tests/support/xvfb.sh"
+source "$2/tests/support/desktop.sh"
 tool=$3
 password_tool=$4
-tool_pid=
-stop_services() {
-    if [ -n "$tool_pid" ]; then kill "$tool_pid" 2>/dev/null && wait "$tool_pid" 2>/dev/null; fi
-    stop_xvfb
-}
 
 [ "$(dirname "$tool")" -ef "$(dirname "$quillrun")" ] || fail "quillrun-workgroup is not beside quillrun"
 
@@ -40,14 +36,8 @@ show() { # file title [environment...]
     local file=$1 title=$2
     shift 2
     env "$@" "$tool" "$file" >/dev/null 2>>"$work/tool.err" &
-    tool_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
-}
-
-close_tool() {
-    kill "$tool_pid" 2>/dev/null
-    wait "$tool_pid" 2>/dev/null
-    tool_pid=
+    window_pid=$!
+    window=$(window_named "$title")
 }
 
 for scale in 1 2; do
@@ -59,7 +49,7 @@ for scale in 1 2; do
         suffix=$([ "$scale" = 2 ] && echo "@2x")
         import -window "$window" "$SCREENSHOT_DIR/workgroup-tool$suffix.png" || fail "no screenshot"
     fi
-    close_tool
+    stop_window
 done
 
 show "$work/corrupt.qwg" "Workgroup"
@@ -68,7 +58,7 @@ if [ -n "${SCREENSHOT_DIR:-}" ] && [ -n "$window" ]; then
     sleep 1
     import -window "$window" "$SCREENSHOT_DIR/workgroup-tool-corrupt.png" || fail "no screenshot"
 fi
-close_tool
+stop_window
 cmp -s "$work/corrupt.qwg" "$work/corrupt.before" || fail "the corrupt file was changed"
 
 finish workgroup_desktop

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "reportrt/ReportApplication.h"
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
+#include "support/FileContent.h"
 #include "ui/dialogs/SecurityList.h"
 #include "viewer/PageView.h"
 #include "viewer/ReportViewerWidget.h"
@@ -25,11 +26,6 @@ namespace {
 
 constexpr int CsvFormat = 5;
 
-QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void exportCsv(runtime::Report& report, const QString& path) {
     report.exportOptions().setDestinationType(1);
     report.exportOptions().setFormatType(CsvFormat);
@@ -52,7 +48,7 @@ class RealRuntimeTest : public MainWindowTest {
         viewer->readData = [this](runtime::Report& report) { exportCsv(report, shown()); };
     }
     QString shown() const { return folder.filePath("shown.csv"); }
-    QString viewedText() const { return QString::fromUtf8(contentsOf(shown())); }
+    QString viewedText() const { return QString::fromUtf8(contentOf(shown())); }
 };
 
 TEST_F(RealRuntimeTest, AnExportThroughTheRuntimesDialogWritesWhatTheBatchExportWrites) {
@@ -73,8 +69,8 @@ TEST_F(RealRuntimeTest, AnExportThroughTheRuntimesDialogWritesWhatTheBatchExport
     const auto application = reportrt::createReportApplication();
     const QString batch = folder.filePath("batch.csv");
     exportCsv(*application->openReport(QUILLRUN_SOURCE_DIR "/examples/sales.rpt"), batch);
-    EXPECT_FALSE(contentsOf(batch).isEmpty());
-    EXPECT_EQ(contentsOf(interactive), contentsOf(batch));
+    EXPECT_FALSE(contentOf(batch).isEmpty());
+    EXPECT_EQ(contentOf(interactive), contentOf(batch));
 }
 
 // The real viewer on the Preview tab.
