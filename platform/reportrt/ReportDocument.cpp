@@ -143,20 +143,23 @@ void ReportDocument::writeWithSavedData(QIODevice& out, const QString& targetFol
     if (sourceText_.isEmpty())
         raise(runtime::errors::NotAvailable,
               QStringLiteral("only a report opened from its file can be saved with data"));
-    const auto subreport = [&](const QString& name) -> RecordSource* {
-        const auto found = subreports_.find(name);
-        return found ? &found->records() : nullptr;
+    const auto body = [this](const QStringList& path) -> RecordSource* {
+        ReportDocument* found = this;
+        for (const QString& name : path) {
+            found = found->subreports_.find(name).get();
+            if (!found)
+                return nullptr;
+        }
+        return &found->records_;
     };
-    writeReportWithRunData(sourceText_, reportFolder_, targetFolder, records_, subreport, out);
+    writeReportWithRunData(sourceText_, reportFolder_, targetFolder, body, out);
 }
 
 LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progress) {
     LayoutServices services;
     services.progress = progress;
     services.printTime = QDateTime::currentDateTime();
-    services.subreportRecords = [this](const ObjectDef& object, const auto& mainValue) {
-        return subreports_.linkedRecords(object, mainValue);
-    };
+    services.subreports = &subreports_;
     return services;
 }
 

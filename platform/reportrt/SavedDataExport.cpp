@@ -7,8 +7,9 @@
 namespace qr::reportrt {
 
 void writeReportWithRunData(const QByteArray& source, const QString& sourceFolder,
-                            const QString& targetFolder, RecordSource& main,
-                            const std::function<RecordSource*(const QString&)>& subreport, QIODevice& out) {
+                            const QString& targetFolder,
+                            const std::function<RecordSource*(const QStringList& path)>& body,
+                            QIODevice& out) {
     const QDateTime savedAt = QDateTime::currentDateTime();
     const auto bodyOf = [&](RecordSource& records) {
         const auto cursor = records.open(records.savedFields(), {});
@@ -16,10 +17,8 @@ void writeReportWithRunData(const QByteArray& source, const QString& sourceFolde
     };
     writeReportWithSavedData(
         source, sourceFolder, targetFolder,
-        [&](const QString& name) -> std::optional<SavedBody> {
-            if (name.isEmpty())
-                return bodyOf(main);
-            if (RecordSource* records = subreport(name))
+        [&](const QStringList& path) -> std::optional<SavedBody> {
+            if (RecordSource* records = body(path))
                 return bodyOf(*records);
             return std::nullopt;
         },

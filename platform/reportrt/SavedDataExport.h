@@ -9,11 +9,13 @@
 
 namespace qr::reportrt {
 
-// Writes the report file `source` again with the records of this run saved in it: the main
-// report's from `main`, each subreport's from `subreport(name)`, which gives nothing for a name
-// the report does not have. Relative file names are rewritten to hold from `targetFolder`.
+// Writes the report file `source` again with the records of this run saved in each report body:
+// `body(path)` gives the records of the body the path of subreport names leads to (the main report's
+// for the empty path), or nothing for a path the report does not have. Relative file names are
+// rewritten to hold from `targetFolder`.
 void writeReportWithRunData(const QByteArray& source, const QString& sourceFolder,
-                            const QString& targetFolder, RecordSource& main,
-                            const std::function<RecordSource*(const QString&)>& subreport, QIODevice& out);
+                            const QString& targetFolder,
+                            const std::function<RecordSource*(const QStringList& path)>& body,
+                            QIODevice& out);
 
 } // namespace qr::reportrt

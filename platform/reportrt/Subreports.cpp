@@ -53,4 +53,8 @@ Subreports::linkedRecords(const ObjectDef& subreportObject,
     return open(subreportObject.subreportName)->records().open(std::move(linked));
 }
 
+SubreportSource& Subreports::inside(const ObjectDef& subreportObject) {
+    return open(subreportObject.subreportName)->subreports();
+}
+
 } // namespace qr::reportrt

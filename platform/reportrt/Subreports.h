@@ -3,6 +3,7 @@
 #include "reportrt/RuntimeEnvironment.h"
 #include "reportrt/definition/RecordCursor.h"
 #include "reportrt/definition/ReportDefinition.h"
+#include "reportrt/layout/ReportFiller.h"
 
 #include <QString>
 #include <QVariant>
@@ -17,7 +18,7 @@ class ReportDocument;
 
 // The subreports of one report body, each opened once so that its logon is kept, and the records
 // a subreport object shows for one record of that body.
-class Subreports {
+class Subreports : public SubreportSource {
   public:
     Subreports(std::shared_ptr<const ReportDefinition> root, const ReportDefinition& body,
                QString reportFolder, RuntimeEnvironment environment);
@@ -30,8 +31,11 @@ class Subreports {
     void discardSavedData();
     // The records of the subreport an object shows that belong to one record of the body: its
     // links give each subreport field the value `mainValue` gives the linked field of the body.
-    std::unique_ptr<RecordCursor> linkedRecords(const ObjectDef& subreportObject,
-                                                const std::function<QVariant(const FieldRef&)>& mainValue);
+    std::unique_ptr<RecordCursor>
+    linkedRecords(const ObjectDef& subreportObject,
+                  const std::function<QVariant(const FieldRef&)>& mainValue) override;
+    // The subreports of the subreport that object shows.
+    SubreportSource& inside(const ObjectDef& subreportObject) override;
 
   private:
     std::shared_ptr<const ReportDefinition> root_;

@@ -66,7 +66,7 @@ class Describer {
             table(tables.item(i), indent + "  ");
 
         std::vector<std::string> names;
-        forEachSubreport(report, [&](const std::string& name) {
+        forEachSubreportName(report, [&](const std::string& name) {
             if (std::find(names.begin(), names.end(), name) == names.end())
                 names.push_back(name);
             return true;

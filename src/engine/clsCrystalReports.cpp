@@ -36,12 +36,13 @@ BatchOutcome clsCrystalReports::RunReport() {
         return {Outcome::LogonFailed, ReportName};
 
     std::optional<std::string> refused;
-    forEachSubreport(*report_, [&](const std::string& name) {
-        subreport_ = report_->openSubreport(name);
-        if (!LogOnReportTables(*subreport_))
-            refused = name;
-        return !refused;
-    });
+    openEachSubreport(*report_,
+                      [&](const std::string& name, const std::shared_ptr<runtime::Report>& subreport) {
+                          subreport_ = subreport;
+                          if (!LogOnReportTables(*subreport_))
+                              refused = name;
+                          return !refused;
+                      });
     if (refused)
         return {Outcome::LogonFailed, *refused};
 

@@ -16,7 +16,8 @@ using testing::ReportScript;
 class ReportJobTest : public ::testing::Test {
   protected:
     ReportJobTest() {
-        ReportScript lines{{{"Lines", "db"}}, {}, {}, false};
+        ReportScript parts{{{"Parts", "db"}}, {}, {}, false};
+        ReportScript lines{{{"Lines", "db"}}, {{{5, "Parts"}}}, {{"Parts", parts}}, false};
         ReportScript sales{{{"Orders", "db"}}, {{{2}, {5, "Lines"}}, {{1}}}, {{"Lines", lines}}, true};
         reports_ = {{"sales.rpt", sales}, {" sales.rpt", sales}, {"plain.rpt", ReportScript{}}};
     }
@@ -46,20 +47,25 @@ TEST_F(ReportJobTest, ExportRunsTheStepsInOrder) {
     job.FileName = " out.xls ";
 
     EXPECT_TRUE(job.RunReport().delivered());
-    EXPECT_THAT(
-        recording_->calls,
-        ElementsAre(
-            R"(openReport("sales.rpt"))", "report(sales.rpt).setParameterPrompting(false)",
-            "report(sales.rpt).discardSavedData", "report(sales.rpt).database",
-            "report(sales.rpt).database.tables", "tables.count", "tables.item(1)",
-            R"(table(Orders).setSessionInfo("bob", "pw"))", "report(sales.rpt).sections", "sections.count",
-            "sections.item(1)", "objects.count", "objects.item(1)", "object.kind", "objects.item(2)",
-            "object.kind", "object.subreportName", R"(report(sales.rpt).openSubreport("Lines"))",
-            "report(Lines).database", "report(Lines).database.tables", "tables.count", "tables.item(1)",
-            R"(table(Lines).setSessionInfo("bob", "pw"))", "sections.item(2)", "objects.count",
-            "objects.item(1)", "object.kind", "exportOptions.setDestinationType(1)",
-            "exportOptions.setXlsColumnHeadings(true)", "exportOptions.setFormatType(27)",
-            R"(exportOptions.setDiskFileName(" out.xls "))", "report(sales.rpt).exportReport(false)"));
+    EXPECT_THAT(recording_->calls,
+                ElementsAre(R"(openReport("sales.rpt"))", "report(sales.rpt).setParameterPrompting(false)",
+                            "report(sales.rpt).discardSavedData", "report(sales.rpt).database",
+                            "report(sales.rpt).database.tables", "tables.count", "tables.item(1)",
+                            R"(table(Orders).setSessionInfo("bob", "pw"))", "report(sales.rpt).sections",
+                            "sections.count", "sections.item(1)", "objects.count", "objects.item(1)",
+                            "object.kind", "objects.item(2)", "object.kind", "object.subreportName",
+                            R"(report(sales.rpt).openSubreport("Lines"))", "report(Lines).database",
+                            "report(Lines).database.tables", "tables.count", "tables.item(1)",
+                            R"(table(Lines).setSessionInfo("bob", "pw"))", "report(Lines).sections",
+                            "sections.count", "sections.item(1)", "objects.count", "objects.item(1)",
+                            "object.kind", "object.subreportName", R"(report(Lines).openSubreport("Parts"))",
+                            "report(Parts).database", "report(Parts).database.tables", "tables.count",
+                            "tables.item(1)", R"(table(Parts).setSessionInfo("bob", "pw"))",
+                            "report(Parts).sections", "sections.count", "sections.item(2)", "objects.count",
+                            "objects.item(1)", "object.kind", "exportOptions.setDestinationType(1)",
+                            "exportOptions.setXlsColumnHeadings(true)", "exportOptions.setFormatType(27)",
+                            R"(exportOptions.setDiskFileName(" out.xls "))",
+                            "report(sales.rpt).exportReport(false)"));
 }
 
 TEST_F(ReportJobTest, XmlOptionFollowsTheFormatCode) {

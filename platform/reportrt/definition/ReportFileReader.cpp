@@ -9,8 +9,11 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace qr::reportrt {
 
@@ -41,11 +44,11 @@ class Reader {
     }
 
   private:
-    [[noreturn]] void fail(const QString& reason) {
-        raise(runtime::errors::ReportLoadFailed, QStringLiteral("cannot load report \"%1\", line %2: %3")
-                                                     .arg(fileName_)
-                                                     .arg(xml_.lineNumber())
-                                                     .arg(reason));
+    [[noreturn]] void fail(const QString& reason) { failAt(xml_.lineNumber(), reason); }
+
+    [[noreturn]] void failAt(qint64 line, const QString& reason) {
+        raise(runtime::errors::ReportLoadFailed,
+              QStringLiteral("cannot load report \"%1\", line %2: %3").arg(fileName_).arg(line).arg(reason));
     }
 
     QString attribute(const char* name, const QString& fallback = {}) {
@@ -153,6 +156,8 @@ class Reader {
 
     ReportDefinition readReportBody() {
         ReportDefinition report;
+        std::vector<PlacedSubreport> placed;
+        PlacedSubreports* const outer = std::exchange(placedSubreports_, &placed);
         forEachChild({
             {"summary", [&] { report.summary = readSummary(); }},
             {"tables",
@@ -183,6 +188,15 @@ class Reader {
              }},
             {"savedData", [&] { report.savedData = readSavedData(); }},
         });
+        placedSubreports_ = outer;
+        // A subreport object shows a subreport of the body that places it; the layout and the logon
+        // look it up there and nowhere else.
+        for (const PlacedSubreport& object : placed)
+            if (std::none_of(report.subreports.begin(), report.subreports.end(),
+                             [&](const SubreportDef& declared) { return declared.name == object.name; }))
+                failAt(object.line, QStringLiteral("the subreport \"%1\" is placed here but not declared in "
+                                                   "the <subreports> of the same report or subreport")
+                                        .arg(object.name));
         return report;
     }
 
@@ -342,6 +356,7 @@ class Reader {
             object.subreportName = attribute("name");
             if (object.subreportName.isEmpty())
                 fail(QStringLiteral("<subreport> needs a name attribute"));
+            placedSubreports_->push_back({object.subreportName, xml_.lineNumber()});
             forEachChild(
                 {{"link", [&] {
                       object.links.append({attributeField("field"), attributeField("subreportField")});
@@ -423,10 +438,18 @@ class Reader {
         return row;
     }
 
+    struct PlacedSubreport {
+        QString name;
+        qint64 line;
+    };
+    using PlacedSubreports = std::vector<PlacedSubreport>;
+
     QXmlStreamReader xml_;
     QString fileName_;
     QSet<QString> knownAttributes_;
     int subreportDepth_ = 0;
+    // The subreport objects of the body being read.
+    PlacedSubreports* placedSubreports_ = nullptr;
 };
 
 } // namespace

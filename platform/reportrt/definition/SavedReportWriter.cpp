@@ -112,7 +112,7 @@ void writeSavedData(QXmlStreamWriter& xml, const SavedData& data) {
 class Copier {
   public:
     Copier(const QByteArray& source, const QString& sourceFolder, const QString& targetFolder,
-           const std::function<std::optional<SavedBody>(const QString&)>& bodyContent, QIODevice& out)
+           const std::function<std::optional<SavedBody>(const QStringList&)>& bodyContent, QIODevice& out)
         : in_(source), out_(&out), sourceFolder_(sourceFolder), targetFolder_(targetFolder),
           bodyContent_(bodyContent) {}
 
@@ -140,7 +140,17 @@ class Copier {
     struct Open {
         QString name;
         std::optional<SavedBody> replacement; // for a report body whose content is replaced
+        std::optional<QString> subreport;     // for the declaration of a subreport, its name
     };
+
+    // The names of the subreports declared around the element being read, outermost first.
+    QStringList subreportPath() const {
+        QStringList path;
+        for (const Open& element : open_)
+            if (element.subreport)
+                path.append(*element.subreport);
+        return path;
+    }
 
     bool insideReplacedBody() const { return !open_.isEmpty() && open_.last().replacement; }
 
@@ -151,12 +161,14 @@ class Copier {
             in_.skipCurrentElement();
             return;
         }
-        Open element{name, std::nullopt};
+        Open element{name, std::nullopt, std::nullopt};
         if (open_.isEmpty() && name == QLatin1String("report"))
-            element.replacement = bodyContent_(QString());
+            element.replacement = bodyContent_({});
         else if (name == QLatin1String("subreport") && !open_.isEmpty() &&
-                 open_.last().name == QLatin1String("subreports"))
-            element.replacement = bodyContent_(in_.attributes().value(QLatin1String("name")).toString());
+                 open_.last().name == QLatin1String("subreports")) {
+            element.subreport = in_.attributes().value(QLatin1String("name")).toString();
+            element.replacement = bodyContent_(subreportPath() << *element.subreport);
+        }
         open_.append(std::move(element));
         if (name == QLatin1String("table"))
             writeTable();
@@ -196,7 +208,7 @@ class Copier {
     QXmlStreamWriter out_;
     QString sourceFolder_;
     QString targetFolder_;
-    const std::function<std::optional<SavedBody>(const QString&)>& bodyContent_;
+    const std::function<std::optional<SavedBody>(const QStringList&)>& bodyContent_;
     QList<Open> open_;
 };
 
@@ -225,7 +237,7 @@ SavedData collectSavedData(RecordCursor& records, const QDateTime& savedAt) {
 
 void writeReportWithSavedData(
     const QByteArray& source, const QString& sourceFolder, const QString& targetFolder,
-    const std::function<std::optional<SavedBody>(const QString& subreport)>& bodyContent, QIODevice& out) {
+    const std::function<std::optional<SavedBody>(const QStringList& path)>& bodyContent, QIODevice& out) {
     Copier(source, sourceFolder, targetFolder, bodyContent, out).run();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -20,11 +21,12 @@ struct SavedBody {
 };
 
 // Writes the report file `source` again with each report body's selection formula and saved data
-// replaced by what `bodyContent` gives for it (the main report is named by the empty text, a
-// subreport by its name; nothing keeps the body as it is). Everything else is copied as it stands, except
-// that a copy in another folder than `sourceFolder` names SQLite files by their absolute paths.
+// replaced by what `bodyContent` gives for it (a body is named by the path of subreport names that
+// leads to it from the main report, which is the empty path; nothing keeps the body as it is). Everything
+// else is copied as it stands, except that a copy in another folder than `sourceFolder` names SQLite files by
+// their absolute paths.
 void writeReportWithSavedData(
     const QByteArray& source, const QString& sourceFolder, const QString& targetFolder,
-    const std::function<std::optional<SavedBody>(const QString& subreport)>& bodyContent, QIODevice& out);
+    const std::function<std::optional<SavedBody>(const QStringList& path)>& bodyContent, QIODevice& out);
 
 } // namespace qr::reportrt

@@ -351,9 +351,11 @@ void ReportFiller::addSubreport(std::vector<Band>& bands, const ObjectDef& objec
         raise(runtime::errors::ReportLoadFailed,
               QStringLiteral("the report has no subreport named \"%1\"").arg(object.subreportName));
     const auto openRecords = [&] {
-        return services_.subreportRecords(object, [this](const FieldRef& field) { return value(field); });
+        return services_.subreports->linkedRecords(object,
+                                                   [this](const FieldRef& field) { return value(field); });
     };
     LayoutServices nested = services_;
+    nested.subreports = &services_.subreports->inside(object);
     nested.progress = nullptr;
     // Group headers that show their group's totals need them before the group is laid out.
     GroupTotals groupTotals;

@@ -13,13 +13,22 @@
 
 namespace qr::reportrt {
 
+// The subreports of the report being laid out.
+class SubreportSource {
+  public:
+    virtual ~SubreportSource() = default;
+    // The records of a subreport object for one record of the report that holds it: `mainValue`
+    // gives that record's value of a field.
+    virtual std::unique_ptr<RecordCursor>
+    linkedRecords(const ObjectDef& subreport, const std::function<QVariant(const FieldRef&)>& mainValue) = 0;
+    // The subreports of the subreport that object shows, which lays out its own.
+    virtual SubreportSource& inside(const ObjectDef& subreport) = 0;
+};
+
 // What laying out needs from outside the report's own records.
 struct LayoutServices {
     QDateTime printTime;
-    // The records of a subreport object for the current record of the report that holds it.
-    std::function<std::unique_ptr<RecordCursor>(const ObjectDef& subreport,
-                                                const std::function<QVariant(const FieldRef&)>& mainValue)>
-        subreportRecords;
+    SubreportSource* subreports = nullptr;
     // Called after each record; returns false when the user cancels.
     std::function<bool(qlonglong records)> progress;
 };

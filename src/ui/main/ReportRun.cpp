@@ -112,8 +112,8 @@ bool frmMain::logOnReportAndSubreports(runtime::Report& report, Hourglass& hourg
         return false;
     }
     bool refused = false;
-    forEachSubreport(report, [&](const std::string& name) {
-        CurrentSubreport = report.openSubreport(name);
+    openEachSubreport(report, [&](const std::string&, const std::shared_ptr<runtime::Report>& subreport) {
+        CurrentSubreport = subreport;
         refused = !LogOnReportTables(*ReportApplication, *CurrentSubreport, *this, trace);
         return !refused;
     });

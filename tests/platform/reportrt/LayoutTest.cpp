@@ -32,18 +32,32 @@ ReportDefinition report(const QString& body, const QString& page = QStringLitera
         "test.rpt");
 }
 
-std::vector<Page> layOut(const ReportDefinition& definition, const Rows& rows,
-                         const Rows& subreportRows = {}) {
-    LayoutServices services;
-    services.printTime = QDateTime(QDate(2026, 12, 24), QTime(18, 30));
-    services.subreportRecords = [&](const ObjectDef& object, const auto& mainValue) {
+// Subreport records from one list whose first column is the linked field.
+class ListSubreports : public SubreportSource {
+  public:
+    explicit ListSubreports(const Rows& rows) : rows_(rows) {}
+
+    std::unique_ptr<RecordCursor>
+    linkedRecords(const ObjectDef& object,
+                  const std::function<QVariant(const FieldRef&)>& mainValue) override {
         Rows linked;
-        for (const QList<QVariant>& row : subreportRows)
+        for (const QList<QVariant>& row : rows_)
             if (row[0] == mainValue(object.links.front().mainField))
                 linked.append(row);
-        return std::unique_ptr<RecordCursor>(
-            std::make_unique<ListCursor>(QList<FieldRef>{{"L", "region"}, {"L", "note"}}, linked));
-    };
+        return std::make_unique<ListCursor>(QList<FieldRef>{{"L", "region"}, {"L", "note"}}, linked);
+    }
+    SubreportSource& inside(const ObjectDef&) override { return *this; }
+
+  private:
+    const Rows& rows_;
+};
+
+std::vector<Page> layOut(const ReportDefinition& definition, const Rows& rows,
+                         const Rows& subreportRows = {}) {
+    ListSubreports subreports(subreportRows);
+    LayoutServices services;
+    services.printTime = QDateTime(QDate(2026, 12, 24), QTime(18, 30));
+    services.subreports = &subreports;
     std::vector<Page> pages;
     layoutReport(
         definition, [&] { return std::make_unique<ListCursor>(SalesColumns, rows); }, services,
@@ -170,19 +184,18 @@ TEST(Layout, NewPageAfterStartsEachGroupOnItsOwnPage) {
 }
 
 TEST(Layout, SubreportsShowTheirLinkedRecordsInsideTheirSectionAndPushWhatFollows) {
-    ReportDefinition definition = report(QStringLiteral(R"(
+    const ReportDefinition definition = report(QStringLiteral(R"(
         <section kind="details" height="40">
           <field source="S.region" width="100" height="12"/>
           <subreport name="Notes" x="50" y="14" width="200" height="10">
             <link field="S.region" subreportField="L.region"/>
           </subreport>
           <text y="30" width="100" height="10">end</text>
-        </section>)"));
-    definition.subreports.push_back(
-        SubreportDef{"Notes", readReportDefinition(R"(<report formatVersion="1"><sections>
-            <section kind="details" height="12"><field source="L.note" width="100" height="10"/></section>
-        </sections></report>)",
-                                                   "sub")});
+        </section>)"),
+                                               QStringLiteral(R"(<page paper="A5"/>
+        <subreports><subreport name="Notes"><sections>
+          <section kind="details" height="12"><field source="L.note" width="100" height="10"/></section>
+        </sections></subreport></subreports>)"));
     const Rows notes{{"A", "a1"}, {"B", "b1"}, {"A", "a2"}};
     const std::vector<Page> pages = layOut(definition, salesRows(1, {"A", "B"}), notes);
     ASSERT_EQ(pages.size(), 1u);
@@ -194,22 +207,23 @@ TEST(Layout, SubreportsShowTheirLinkedRecordsInsideTheirSectionAndPushWhatFollow
 }
 
 TEST(Layout, ASubreportGroupHeaderShowsTheTotalsOfItsGroup) {
-    ReportDefinition definition = report(QStringLiteral(R"(
+    const ReportDefinition definition = report(QStringLiteral(R"(
         <section kind="details" height="30">
           <field source="S.region" width="100" height="12"/>
           <subreport name="Notes" y="14" width="200" height="10">
             <link field="S.region" subreportField="L.region"/>
           </subreport>
-        </section>)"));
-    definition.subreports.push_back(SubreportDef{"Notes", readReportDefinition(R"(<report formatVersion="1">
-        <groups><group field="L.region"/></groups>
-        <sections>
-          <section kind="groupHeader" group="1" height="12">
-            <summary function="count" source="L.note" width="100" height="10"/>
-          </section>
-          <section kind="details" height="12"><field source="L.note" width="100" height="10"/></section>
-        </sections></report>)",
-                                                                               "sub")});
+        </section>)"),
+                                               QStringLiteral(R"(<page paper="A5"/>
+        <subreports><subreport name="Notes">
+          <groups><group field="L.region"/></groups>
+          <sections>
+            <section kind="groupHeader" group="1" height="12">
+              <summary function="count" source="L.note" width="100" height="10"/>
+            </section>
+            <section kind="details" height="12"><field source="L.note" width="100" height="10"/></section>
+          </sections>
+        </subreport></subreports>)"));
     const Rows notes{{"A", "a1"}, {"B", "b1"}, {"A", "a2"}};
     EXPECT_EQ(allTexts(layOut(definition, salesRows(1, {"A", "B"}), notes)),
               QStringList({"A", "2", "a1", "a2", "B", "1", "b1"}));

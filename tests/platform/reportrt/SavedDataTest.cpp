@@ -36,7 +36,7 @@ TEST(SavedDataTest, EveryValueReadsBackAsItWasSaved) {
     writeReportWithSavedData(
         R"(<?xml version="1.0"?><report formatVersion="1"><savedData savedAt="2020-01-01T00:00:00"/></report>)",
         "/a", "/a",
-        [&](const QString&) {
+        [&](const QStringList&) {
             return std::optional<SavedBody>({QString(), saved});
         },
         file);

@@ -16,9 +16,11 @@ namespace {
 
 class ReportRunTest : public MainWindowTest {
   protected:
-    // A report with one table and one subreport that has one table.
-    void loadWithReport(bool savedData = false, bool mainConnects = true, bool subConnects = true) {
-        ReportScript sub{{{"Lines", "db", "", "", subConnects}}};
+    // A report with one table and one subreport, which holds one of its own; each has one table.
+    void loadWithReport(bool savedData = false, bool mainConnects = true, bool subConnects = true,
+                        bool innerConnects = true) {
+        ReportScript inner{{{"Parts", "db", "", "", innerConnects}}};
+        ReportScript sub{{{"Lines", "db", "", "", subConnects}}, {{{5, "parts"}}}, {{"parts", inner}}};
         path = addReport("sales.rpt", ReportScript{{{"Orders", "db", "", "", mainConnects}},
                                                    {{{1}, {5, "lines"}}},
                                                    {{"lines", sub}},
@@ -46,6 +48,7 @@ TEST_F(ReportRunTest, ViewUnlocksPreviewHandsTheReportToTheViewerAndLeavingLocks
     EXPECT_TRUE(contains(on("setParameterPrompting(true)")));
     EXPECT_TRUE(contains("table(Orders).setLogOnInfo(\"db\", \" \", \"sa\", \"pw\")"));
     EXPECT_TRUE(contains("table(Lines).setLogOnInfo(\"db\", \" \", \"sa\", \"pw\")"));
+    EXPECT_TRUE(contains("table(Parts).setLogOnInfo(\"db\", \" \", \"sa\", \"pw\")"));
     EXPECT_EQ(tabs()->currentIndex(), 1);
     EXPECT_TRUE(tabs()->isTabEnabled(1));
     EXPECT_EQ(viewer->calls, (std::vector<std::string>{"setReportSource", "activateView(1)",
@@ -156,16 +159,17 @@ TEST_F(ReportRunTest, AnErrorInEitherStepShowsItsHintAndReturnsToBrowse) {
 
 TEST_F(ReportRunTest, RefusedConnectionsOfTheReportOrASubreportStopTheRunWithTheirBox) {
     struct Case {
-        bool mainConnects, subConnects;
+        bool mainConnects, subConnects, innerConnects;
         std::string firstLine;
     };
     const Case cases[] = {
-        {false, true, "Unable to establish connection to database\n"},
-        {true, false, "Unable to establish connection to database for SubReport\n"},
+        {false, true, true, "Unable to establish connection to database\n"},
+        {true, false, true, "Unable to establish connection to database for SubReport\n"},
+        {true, true, false, "Unable to establish connection to database for SubReport\n"},
     };
     for (const Case& c : cases) {
         presenter.shown.clear();
-        loadWithReport(false, c.mainConnects, c.subConnects);
+        loadWithReport(false, c.mainConnects, c.subConnects, c.innerConnects);
         click("cmdRunReport");
         ASSERT_EQ(presenter.shown.size(), 1U);
         EXPECT_EQ(presenter.shown[0].text, c.firstLine +
