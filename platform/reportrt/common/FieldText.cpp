@@ -89,7 +89,8 @@ void appendInteger(qint64 number, QByteArray& out) {
 }
 
 void appendUtf8(QStringView text, QByteArray& out) {
-    thread_local QStringEncoder encoder(QStringEncoder::Utf8);
+    // Stateless: a value that ends in half a surrogate pair must not carry it into the next value.
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     const qsizetype start = out.size();
     out.resize(start + encoder.requiredSpace(text.size()));
     char* const end = encoder.appendToBuffer(out.data() + start, text);

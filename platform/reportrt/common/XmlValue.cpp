@@ -2,6 +2,9 @@
 
 #include "reportrt/common/FieldText.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace qr::reportrt {
 
 namespace {
@@ -23,6 +26,22 @@ bool carriesExactly(const QString& text) {
     return true;
 }
 
+// The writer escapes and encodes a whole text before it writes any of it: a huge value is handed
+// over a piece at a time, so that it never holds more than a piece beside the value itself.
+constexpr qsizetype PieceSize = 1 << 16;
+
+// Calls `write` with consecutive pieces of the text, at least once, never splitting a surrogate pair.
+void forEachPiece(QStringView text, const std::function<void(QStringView)>& write) {
+    qsizetype start = 0;
+    do {
+        qsizetype length = std::min(PieceSize, text.size() - start);
+        if (start + length < text.size() && text[start + length - 1].isHighSurrogate())
+            --length;
+        write(text.sliced(start, length));
+        start += length;
+    } while (start < text.size());
+}
+
 } // namespace
 
 void writeXmlValue(QXmlStreamWriter& xml, const QVariant& value) {
@@ -32,11 +51,19 @@ void writeXmlValue(QXmlStreamWriter& xml, const QVariant& value) {
     }
     const QString text = fieldText(value);
     if (carriesExactly(text)) {
-        xml.writeCharacters(text);
+        forEachPiece(text, [&](QStringView piece) { xml.writeCharacters(piece.toString()); });
         return;
     }
     xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
-    xml.writeCharacters(QString::fromLatin1(text.toUtf8().toBase64()));
+    // Base64 turns whole groups of three bytes into text; the bytes left over wait for the next piece.
+    QByteArray bytes;
+    forEachPiece(text, [&](QStringView piece) {
+        appendUtf8(piece, bytes);
+        const qsizetype whole = bytes.size() - bytes.size() % 3;
+        xml.writeCharacters(QString::fromLatin1(bytes.first(whole).toBase64()));
+        bytes.remove(0, whole);
+    });
+    xml.writeCharacters(QString::fromLatin1(bytes.toBase64()));
 }
 
 QString readXmlValueText(QXmlStreamReader& xml, const std::function<void(const QString&)>& fail) {

@@ -1,13 +1,16 @@
 #include "api/Error.h"
 #include "platform/reportrt/ListCursor.h"
 #include "reportrt/common/AtomicFile.h"
+#include "reportrt/common/XmlValue.h"
 #include "reportrt/writers/DelimitedExporter.h"
 #include "reportrt/writers/PdfExporter.h"
+#include "reportrt/writers/XmlDataExporter.h"
 
 #include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,39 @@ TEST(DelimitedExporter, DeviceFailureIsReported) {
     } catch (const Error& error) {
         EXPECT_EQ(error.number(), 20550);
         EXPECT_NE(error.description().find("No space left"), std::string::npos);
+    }
+}
+
+// A device that keeps what it is given and notes the largest single write.
+class MeasuringDevice : public QBuffer {
+  public:
+    MeasuringDevice() { open(WriteOnly); }
+    qint64 largestWrite = 0;
+
+  protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        largestWrite = std::max(largestWrite, length);
+        return QBuffer::writeData(data, length);
+    }
+};
+
+// A huge value reaches the file a piece at a time, plain or in base64, and reads back whole: a
+// surrogate pair and base64's groups of three bytes straddle the pieces.
+TEST(XmlDataExporter, AHugeValueIsWrittenInPiecesAndReadsBackWhole) {
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const QString plain = QString(65535, 'a') + emoji + QString(3'000'000, 'b') + "<&>";
+    const QString controls = QString(1, '\x01') + QString(65534, 'c') + emoji + QString(3'000'000, '\r');
+    for (const QString& value : {plain, controls}) {
+        ListCursor records({{"T", "body"}}, {{value}});
+        MeasuringDevice device;
+        writeXmlData(records, {"Body"}, "huge", false, device);
+        EXPECT_LT(device.largestWrite, 1 << 20) << "the whole value was written at once";
+
+        QXmlStreamReader xml(device.data());
+        while (!xml.atEnd() && !(xml.isStartElement() && xml.name() == QLatin1String("field")))
+            xml.readNext();
+        const QString read = readXmlValueText(xml, [](const QString& why) { FAIL() << why.toStdString(); });
+        EXPECT_TRUE(read == value) << "read back " << read.size() << " of " << value.size() << " characters";
     }
 }
 

@@ -29,5 +29,18 @@ TEST(FieldTextTest, DatesAndTimesReadAsIso8601) {
         EXPECT_EQ(fieldText(value).toStdString(), text) << value.toString().toStdString();
 }
 
+// Each value stands alone: half a surrogate pair at the end of one never reaches the next.
+TEST(FieldTextTest, Utf8OfOneValueDoesNotSpillIntoTheNext) {
+    QByteArray first;
+    QByteArray second;
+    appendUtf8(u"a\xD83D", first);
+    appendUtf8(u"\xDE00"
+               u"b",
+               second);
+    EXPECT_EQ(first, QByteArray("a\xEF\xBF\xBD"));
+    EXPECT_EQ(second, QByteArray("\xEF\xBF\xBD"
+                                 "b"));
+}
+
 } // namespace
 } // namespace qr::reportrt
