@@ -18,3 +18,9 @@ offscreen_session() { # work folder
     mkdir -m 700 "$1/xdg"
     export XDG_RUNTIME_DIR="$1/xdg" QT_QPA_PLATFORM=offscreen
 }
+
+# Sets $work to a new folder removed when the benchmark ends.
+bench_work_folder() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+}
