@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 
 namespace qr::reportrt {
@@ -51,6 +53,46 @@ QString latin1(const QByteArray& text) {
     return QString::fromLatin1(text);
 }
 
+// Lays the shortest digits that read back as the number out as JavaScript writes numbers: plain
+// from 0.000001 up to 1e21, padded with zeros where the digits end before the decimal point;
+// elsewhere in the exponent form ("1e+21", "1e-07").
+template <typename Number> void appendShortestNumber(Number number, QByteArray& out) {
+    if (std::isnan(number)) {
+        out.append("nan");
+        return;
+    }
+    char scientific[48];
+    const char* const end =
+        std::to_chars(std::begin(scientific), std::end(scientific), number, std::chars_format::scientific)
+            .ptr;
+    const char* const e = std::find(static_cast<const char*>(scientific), end, 'e');
+    int exponent = 0;
+    if (e != end)
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    if (e == end || exponent < -6 || exponent >= 21) {
+        out.append(scientific, end - scientific);
+        return;
+    }
+    const char* mantissa = scientific;
+    if (*mantissa == '-')
+        out.append(*mantissa++);
+    QByteArray digits(mantissa, e - mantissa);
+    digits.replace(".", "");
+    const qsizetype integerDigits = exponent + 1;
+    if (integerDigits <= 0) {
+        out.append("0.");
+        out.append(QByteArray(-integerDigits, '0'));
+        out.append(digits);
+    } else if (digits.size() <= integerDigits) {
+        out.append(digits);
+        out.append(QByteArray(integerDigits - digits.size(), '0'));
+    } else {
+        out.append(digits.first(integerDigits));
+        out.append('.');
+        out.append(digits.sliced(integerDigits));
+    }
+}
+
 } // namespace
 
 bool appendDateText(const DateTimeParts& parts, QByteArray& out) {
@@ -88,6 +130,14 @@ void appendInteger(qint64 number, QByteArray& out) {
     out.append(digits, end - digits);
 }
 
+void appendNumber(double number, QByteArray& out) {
+    appendShortestNumber(number, out);
+}
+
+void appendNumber(float number, QByteArray& out) {
+    appendShortestNumber(number, out);
+}
+
 void appendUtf8(QStringView text, QByteArray& out) {
     // Stateless: a value that ends in half a surrogate pair must not carry it into the next value.
     thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
@@ -116,6 +166,12 @@ QString fieldText(const QVariant& value) {
     }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Double:
+        appendNumber(value.toDouble(), text);
+        return latin1(text);
+    case QMetaType::Float:
+        appendNumber(value.toFloat(), text);
+        return latin1(text);
     default:
         return value.toString();
     }

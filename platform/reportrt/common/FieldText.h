@@ -7,8 +7,8 @@
 
 namespace qr::reportrt {
 
-// A field value as plain data text: empty for null, ISO 8601 for dates and times, numbers in the
-// shortest form that reads back the same.
+// A field value as plain data text: empty for null, ISO 8601 for dates and times, numbers as
+// appendNumber writes them.
 QString fieldText(const QVariant& value);
 
 // Whether the value holds a number of any width.
@@ -33,6 +33,11 @@ bool appendTimeText(const DateTimeParts& parts, QByteArray& out);
 bool appendDateTimeText(const DateTimeParts& parts, QByteArray& out);
 
 void appendInteger(qint64 number, QByteArray& out);
+// A number as plain decimal digits, the fewest that read back as the same number ("200000",
+// "0.1", "-12.5"); with an exponent only below 0.000001 or from 1e21 on, where plain digits would
+// run long ("1e-07", "1e+21"). Infinities and not-a-number are "inf", "-inf" and "nan".
+void appendNumber(double number, QByteArray& out);
+void appendNumber(float number, QByteArray& out);
 void appendUtf8(QStringView text, QByteArray& out);
 
 } // namespace qr::reportrt

@@ -13,6 +13,9 @@ void RecordCursor::appendText(int column, QByteArray& out) const {
     case QMetaType::Int:
         appendInteger(data.toLongLong(), out);
         return;
+    case QMetaType::Double:
+        appendNumber(data.toDouble(), out);
+        return;
     case QMetaType::QString:
         appendUtf8(data.toString(), out);
         return;

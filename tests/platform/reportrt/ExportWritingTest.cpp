@@ -72,6 +72,14 @@ TEST(DelimitedExporter, TabQuotesTabsAndLineBreaks) {
                                 "\t\"two\nlines\ttab\"\t2026-01-02 03:04:05\n");
 }
 
+TEST(DelimitedExporter, NumbersAreWrittenAsPlainDigits) {
+    ListCursor records({{"T", "n"}}, {{200000.0}, {0.25}, {1e21}});
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeDelimited(records, {"N"}, CsvFormat, buffer);
+    EXPECT_EQ(buffer.data(), "N\r\n200000\r\n0.25\r\n1e+21\r\n");
+}
+
 TEST(DelimitedExporter, DeviceFailureIsReported) {
     ListCursor records = sampleRecords();
     FailingDevice device(10);
