@@ -12,6 +12,8 @@
 
 namespace {
 
+// The first line, without its line ending (LF or CR LF); any other carriage return is part of the
+// password. An empty password is refused, whether the input is empty or an empty line.
 std::string readPassword() {
     termios saved{};
     const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -23,12 +25,15 @@ std::string readPassword() {
     }
     std::string password;
     const bool read = static_cast<bool>(std::getline(std::cin, password));
+    const bool endedByLineFeed = read && !std::cin.eof();
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::cerr << '\n';
     }
-    if (!read)
-        throw std::runtime_error("no password given on standard input");
+    if (endedByLineFeed && password.ends_with('\r'))
+        password.pop_back();
+    if (password.empty())
+        throw std::runtime_error("no password given on standard input (an empty password is refused)");
     return password;
 }
 
