@@ -43,7 +43,7 @@ std::string passwordFromFile(const MailProfile& profile) {
     const std::string& path = profile.passwordFile;
     const SecretFile file = readSecretFile(path);
     if (file.problem != SecretFile::Problem::None)
-        refuse(profile, secretFileProblem(file.problem, "the password file " + path, path));
+        refuse(profile, secretFileProblem(file, "the password file " + path, path));
     return firstLine(file.content);
 }
 

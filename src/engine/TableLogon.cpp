@@ -1,6 +1,7 @@
 #include "engine/TableLogon.h"
 
 #include "api/ReportRuntime.h"
+#include "api/SecretMemory.h"
 #include "engine/ConnectionTrace.h"
 
 namespace qr {
@@ -54,6 +55,24 @@ bool logOnAllTables(runtime::Application& application, runtime::Report& report, 
 }
 
 } // namespace
+
+LogonCredentials::~LogonCredentials() {
+    forgetSecret(password);
+    forgetSecret(databasePassword);
+}
+
+PasswordsUsed batchPasswordsUsed(SecurityType type) {
+    switch (type) {
+    case security::AccessDatabasePassword:
+    case security::AccessWorkgroup:
+    case security::OdbcConnection:
+        return {true, false};
+    case security::AccessDatabaseAndWorkgroup:
+        return {true, true};
+    default:
+        return {};
+    }
+}
 
 bool LogOnReportTables(runtime::Application& application, runtime::Report& report,
                        const LogonCredentials& credentials, ConnectionTrace& trace) {

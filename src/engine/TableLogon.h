@@ -13,11 +13,14 @@ class Report;
 
 class ConnectionTrace;
 
+// The passwords are cleared from memory when a copy goes.
 struct LogonCredentials {
     SecurityType securityType = security::NoSecurity;
     std::string userId;
     std::string password;
     std::string databasePassword;
+
+    ~LogonCredentials();
 };
 
 // Where the interactive logon reads its values at the moment of the call: the main window's
@@ -27,6 +30,13 @@ class LogonFields {
     virtual ~LogonFields() = default;
     virtual LogonCredentials currentLogonCredentials() const = 0;
 };
+
+// The passwords the batch logon of a security type hands to the tables.
+struct PasswordsUsed {
+    bool password = false;
+    bool databasePassword = false;
+};
+PasswordsUsed batchPasswordsUsed(SecurityType type);
 
 // The user name that asks a source for the operating system's identity instead of a login.
 inline constexpr const char* IntegratedSecurityUser = "<<Use Integrated Security>>";

@@ -2,6 +2,7 @@
 
 #include "api/ExportFormats.h"
 #include "api/ReportRuntime.h"
+#include "api/SecretMemory.h"
 #include "engine/ExportFormats.h"
 #include "engine/Subreports.h"
 #include "engine/TableLogon.h"
@@ -45,6 +46,9 @@ BatchOutcome clsCrystalReports::RunReport() {
                       });
     if (refused)
         return {Outcome::LogonFailed, *refused};
+    // Every table holds its own logon now.
+    forgetSecret(Password);
+    forgetSecret(DatabasePassword);
 
     const std::string destination = toUpperAscii(Destination);
     if (destination == "EXPORT")

@@ -1,9 +1,12 @@
 #include "startup/BatchCredentials.h"
 
 #include "api/SecretFile.h"
+#include "api/SecretMemory.h"
+#include "engine/TableLogon.h"
 #include "startup/CommandLine.h"
 
 #include <array>
+#include <vector>
 
 namespace qr {
 
@@ -11,17 +14,22 @@ namespace {
 
 struct PasswordSource {
     std::string SwitchValues::*value;
+    bool PasswordsUsed::*used;
     const char* variable;
     std::string_view fileKey;
 };
 
 const std::array<PasswordSource, 2> passwordSources = {{
-    {&SwitchValues::Password, "QUILLRUN_PASSWORD", "password"},
-    {&SwitchValues::DatabasePassword, "QUILLRUN_DATABASE_PASSWORD", "database-password"},
+    {&SwitchValues::Password, &PasswordsUsed::password, "QUILLRUN_PASSWORD", "password"},
+    {&SwitchValues::DatabasePassword, &PasswordsUsed::databasePassword, "QUILLRUN_DATABASE_PASSWORD",
+     "database-password"},
 }};
 
-// The file's "key=value" lines; blank lines and lines starting with "#" are skipped.
-std::string valueInFile(const std::string& content, std::string_view key) {
+// The file's "key=value" lines; blank lines and lines starting with "#" are skipped. Editors that
+// write a byte order mark put it before the first key.
+std::string valueInFile(std::string_view content, std::string_view key) {
+    if (content.starts_with("\xEF\xBB\xBF"))
+        content.remove_prefix(3);
     std::size_t start = 0;
     while (start < content.size()) {
         std::size_t end = content.find('\n', start);
@@ -46,27 +54,29 @@ std::string credentialsFilePath(const EnvironmentReader& environment) {
 }
 
 std::string fillBlankPasswords(SwitchValues& values, const EnvironmentReader& environment) {
-    bool fromFile = false;
+    const PasswordsUsed used = batchPasswordsUsed(securityTypeFromKeyword(values.DatabaseConnectionType));
+    std::vector<const PasswordSource*> fromFile;
     for (const PasswordSource& source : passwordSources) {
-        if (!(values.*source.value).empty())
+        if (!(used.*source.used) || !(values.*source.value).empty())
             continue;
+        // A variable set to the empty text on purpose is a value, and the file is not asked.
         if (const auto given = environment(source.variable))
             values.*source.value = *given;
         else
-            fromFile = true;
+            fromFile.push_back(&source);
     }
-    if (!fromFile)
+    if (fromFile.empty())
         return {};
 
     const std::string path = credentialsFilePath(environment);
-    const SecretFile file = readSecretFile(path);
+    SecretFile file = readSecretFile(path);
     if (file.problem == SecretFile::Problem::Missing)
         return {};
     if (file.problem != SecretFile::Problem::None)
-        return secretFileProblem(file.problem, "the credentials file " + path, path);
-    for (const PasswordSource& source : passwordSources)
-        if ((values.*source.value).empty())
-            values.*source.value = valueInFile(file.content, source.fileKey);
+        return secretFileProblem(file, "the credentials file " + path, path);
+    for (const PasswordSource* source : fromFile)
+        values.*source->value = valueInFile(file.content, source->fileKey);
+    forgetSecret(file.content);
     return {};
 }
 

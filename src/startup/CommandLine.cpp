@@ -1,7 +1,9 @@
 #include "startup/CommandLine.h"
 
+#include "api/SecretMemory.h"
 #include "util/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
@@ -61,22 +63,88 @@ bool isPassword(const Switch& candidate) {
     return candidate.value == &SwitchValues::Password || candidate.value == &SwitchValues::DatabasePassword;
 }
 
+bool namesFile(const Switch& candidate) {
+    return candidate.value == &SwitchValues::ReportName || candidate.value == &SwitchValues::FileName;
+}
+
+// "-pw=x", "--password=x", "/dpw:x", "pwx": a password written onto some form of its switch.
+bool carriesPasswordName(const std::string& token) {
+    const std::string lower = toLowerAscii(token);
+    const std::string_view name =
+        std::string_view(lower).substr(std::min(lower.find_first_not_of("-/"), lower.size()));
+    for (const Switch& candidate : switches)
+        if (isPassword(candidate))
+            for (std::string_view form : candidate.names)
+                if (name.starts_with(form))
+                    return true;
+    return false;
+}
+
 // A value token may not stand for a switch; "/" alone starts an absolute path here.
 bool isUsableValue(const std::string& token) {
     return findSwitch(token) == nullptr && !token.starts_with('-');
 }
 
-// The switch at switchIndex has no usable value; a password's value is never kept for the message.
+bool contains(const std::vector<std::size_t>& positions, std::size_t position) {
+    return std::find(positions.begin(), positions.end(), position) != positions.end();
+}
+
+// The switch at switchIndex has no usable value; a word that may be a password is never kept for
+// the message.
 void markMalformed(CommandLine& result, const std::vector<std::string>& tokens, std::size_t switchIndex,
-                   bool secretValue) {
+                   const Switch* found) {
     result.action = CommandLine::Action::Malformed;
     result.problemSwitch = tokens[switchIndex];
-    result.problemWordSecret = secretValue;
-    if (switchIndex + 1 < tokens.size() && !secretValue)
+    result.problemSwitchPassword = found && isPassword(*found);
+    result.problemWordSecret = contains(result.secretTokens, switchIndex + 1);
+    if (switchIndex + 1 < tokens.size() && !result.problemWordSecret)
         result.problemWord = tokens[switchIndex + 1];
 }
 
+// Qt decodes file names as UTF-8 and turns other bytes into U+FFFD, so it would open or write a file
+// of a different name.
+std::optional<CommandLine> fileNameNotUtf8(const std::string& switchToken, const std::string& value) {
+    if (isValidUtf8(value))
+        return std::nullopt;
+    CommandLine problem;
+    problem.action = CommandLine::Action::FileNameNotUtf8;
+    problem.problemSwitch = switchToken;
+    problem.problemWord = value;
+    return problem;
+}
+
 } // namespace
+
+SwitchValues::~SwitchValues() {
+    forgetSecret(Password);
+    forgetSecret(DatabasePassword);
+}
+
+std::vector<std::size_t> passwordWords(const std::vector<std::string>& tokens) {
+    std::vector<std::size_t> found;
+    bool splitFromPassword = false;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Switch* named = findSwitch(tokens[i]);
+        if (named && named->value) {
+            splitFromPassword = isPassword(*named);
+            if (i + 1 == tokens.size())
+                break;
+            if (splitFromPassword) {
+                found.push_back(++i);
+            } else if (isUsableValue(tokens[i + 1])) {
+                ++i;
+                if (named->kind == SwitchKind::Bracketed)
+                    GetSwitchValue(tokens, i);
+            }
+            continue;
+        }
+        if (!named && (carriesPasswordName(tokens[i]) || (splitFromPassword && !tokens[i].starts_with('-'))))
+            found.push_back(i);
+        else
+            splitFromPassword = false;
+    }
+    return found;
+}
 
 std::string GetSwitchValue(const std::vector<std::string>& tokens, std::size_t& index) {
     const std::string& first = tokens[index];
@@ -97,10 +165,12 @@ std::string GetSwitchValue(const std::vector<std::string>& tokens, std::size_t& 
 CommandLine parseCommandLine(const std::vector<std::string>& tokens) {
     using Action = CommandLine::Action;
     CommandLine result;
+    result.secretTokens = passwordWords(tokens);
     bool batch = false;
     const Switch* previousValueOf = nullptr;
     std::string valueSwitchToken;
-    std::optional<CommandLine> unknownWord;
+    // The first problem that stops a batch run; an interactive start ignores it.
+    std::optional<CommandLine> batchProblem;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i] == "--help" || tokens[i] == "--version") {
             result.action = tokens[i] == "--help" ? Action::PrintUsage : Action::PrintVersion;
@@ -108,8 +178,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& tokens) {
         }
         if (tokens[i] == "--describe") {
             if (i + 1 == tokens.size() || !isUsableValue(tokens[i + 1])) {
-                markMalformed(result, tokens, i, false);
+                markMalformed(result, tokens, i, nullptr);
                 return result;
+            }
+            if (auto problem = fileNameNotUtf8(tokens[i], tokens[i + 1])) {
+                problem->secretTokens = std::move(result.secretTokens);
+                return *problem;
             }
             result.action = Action::Describe;
             result.values.ReportName = tokens[i + 1];
@@ -121,15 +195,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& tokens) {
         if (tokens[i].starts_with('-'))
             valueOf = nullptr;
         if (!found) {
-            if (!unknownWord) {
-                unknownWord.emplace();
-                unknownWord->action = Action::UnknownWord;
-                unknownWord->problemWordSecret = valueOf && isPassword(*valueOf);
-                if (!unknownWord->problemWordSecret)
-                    unknownWord->problemWord = tokens[i];
-                unknownWord->problemSwitchBracketed = valueOf && valueOf->kind == SwitchKind::Bracketed;
+            if (!batchProblem) {
+                batchProblem.emplace();
+                batchProblem->action = Action::UnknownWord;
+                batchProblem->problemWordSecret = contains(result.secretTokens, i);
+                if (!batchProblem->problemWordSecret)
+                    batchProblem->problemWord = tokens[i];
+                batchProblem->problemSwitchBracketed = valueOf && valueOf->kind == SwitchKind::Bracketed;
                 if (valueOf)
-                    unknownWord->problemSwitch = valueSwitchToken;
+                    batchProblem->problemSwitch = valueSwitchToken;
             }
             continue;
         }
@@ -143,23 +217,23 @@ CommandLine parseCommandLine(const std::vector<std::string>& tokens) {
         case SwitchKind::Word:
         case SwitchKind::Bracketed: {
             if (i + 1 == tokens.size() || !isUsableValue(tokens[i + 1])) {
-                markMalformed(result, tokens, i, isPassword(*found));
+                markMalformed(result, tokens, i, found);
                 return result;
             }
             valueSwitchToken = tokens[i];
             ++i;
-            if (isPassword(*found))
-                result.secretTokens.push_back(i);
-            result.values.*found->value =
-                found->kind == SwitchKind::Bracketed ? GetSwitchValue(tokens, i) : tokens[i];
+            std::string& value = result.values.*found->value;
+            value = found->kind == SwitchKind::Bracketed ? GetSwitchValue(tokens, i) : tokens[i];
+            if (namesFile(*found) && !batchProblem)
+                batchProblem = fileNameNotUtf8(valueSwitchToken, value);
             previousValueOf = found;
             break;
         }
         }
     }
-    if (batch && unknownWord) {
-        unknownWord->secretTokens = std::move(result.secretTokens);
-        return *unknownWord;
+    if (batch && batchProblem) {
+        batchProblem->secretTokens = std::move(result.secretTokens);
+        return *batchProblem;
     }
     result.action = batch ? Action::Batch : Action::Interactive;
     return result;

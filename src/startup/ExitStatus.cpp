@@ -86,11 +86,15 @@ Ending endingFor(const Error& error) {
 
 Ending endingForMalformed(const CommandLine& commandLine) {
     const std::string name = quoted(commandLine.problemSwitch);
-    if (commandLine.problemWordSecret)
+    if (commandLine.problemSwitchPassword)
         return {exitstatus::Usage,
                 "switch " + name +
                     " needs a value that does not start with \"-\" (give such a password in "
                     "QUILLRUN_PASSWORD, QUILLRUN_DATABASE_PASSWORD or the credentials file)"};
+    if (commandLine.problemWordSecret)
+        return {exitstatus::Usage, "switch " + name +
+                                       " needs a value, not the word after it (not shown: it may hold a "
+                                       "password)"};
     if (commandLine.problemWord.empty())
         return {exitstatus::Usage, "switch " + name + " needs a value"};
     return {exitstatus::Usage, "switch " + name + " needs a value, not " + quoted(commandLine.problemWord) +
@@ -98,6 +102,11 @@ Ending endingForMalformed(const CommandLine& commandLine) {
 }
 
 Ending endingForUnknownWord(const CommandLine& commandLine) {
+    if (commandLine.problemSwitch.empty() && commandLine.problemWordSecret)
+        return {exitstatus::Usage,
+                "unknown word (not shown: it may hold a password) on the command line: nothing "
+                "was run (a password follows its switch as a word of its own, \"-pw secret\", "
+                "or better comes from QUILLRUN_PASSWORD or the credentials file)"};
     if (commandLine.problemSwitch.empty())
         return {exitstatus::Usage, "unknown word " + quoted(commandLine.problemWord) +
                                        " on the command line: nothing was run (see --help)"};
@@ -106,6 +115,13 @@ Ending endingForUnknownWord(const CommandLine& commandLine) {
     return {exitstatus::Usage, "unknown word " + word + " after the value of " +
                                    quoted(commandLine.problemSwitch) +
                                    ": nothing was run (a value holding spaces goes " + how + ")"};
+}
+
+Ending endingForFileNameNotUtf8(const CommandLine& commandLine) {
+    return {exitstatus::Usage, "the name after " + quoted(commandLine.problemSwitch) + ", " +
+                                   quoted(commandLine.problemWord) +
+                                   ", is not valid UTF-8: nothing was run (Quillrun opens and writes files "
+                                   "only by UTF-8 names; rename the file)"};
 }
 
 Ending endingFor(const ProgramEnd& end) {

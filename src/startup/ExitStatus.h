@@ -33,6 +33,7 @@ Ending endingFor(const BatchOutcome& outcome);
 Ending endingFor(const Error& error);
 Ending endingForMalformed(const CommandLine& commandLine);
 Ending endingForUnknownWord(const CommandLine& commandLine);
+Ending endingForFileNameNotUtf8(const CommandLine& commandLine);
 // The user has already been told why in a message box; the line repeats it for logs.
 Ending endingFor(const ProgramEnd& end);
 

@@ -2,6 +2,7 @@
 
 #include "api/Error.h"
 #include "api/ReportRuntime.h"
+#include "api/SecretMemory.h"
 #include "engine/ReportDescription.h"
 #include "engine/clsCrystalReports.h"
 #include "startup/CommandLine.h"
@@ -55,14 +56,18 @@ Ending endingOf(const std::function<Ending()>& work) {
     }
 }
 
-Ending runBatch(SwitchValues values, StartupContext& context) {
+Ending runBatch(SwitchValues& values, StartupContext& context) {
     if (context.environment)
         if (const std::string problem = fillBlankPasswords(values, context.environment); !problem.empty())
             return {exitstatus::Config, problem};
+    if (context.holdingPasswords && (!values.Password.empty() || !values.DatabasePassword.empty()))
+        context.holdingPasswords();
     return endingOf([&] {
         clsCrystalReports job(context.openReportRuntime(), ConnectionTrace::forThisBuild(),
                               context.openMailSession);
         fillJob(job, values);
+        forgetSecret(values.Password);
+        forgetSecret(values.DatabasePassword);
         BatchOutcome outcome = job.RunReport();
         // An unknown destination leaves the job without a report name; name the real cause.
         if (outcome.kind == BatchOutcome::Kind::BlankReportName && !trimSpaces(values.ReportName).empty() &&
@@ -83,7 +88,7 @@ Ending describe(const std::string& report, StartupContext& context) {
 
 int Main(const std::vector<std::string>& tokens, StartupContext& context) {
     using Action = CommandLine::Action;
-    const CommandLine commandLine = parseCommandLine(tokens);
+    CommandLine commandLine = parseCommandLine(tokens);
     if (context.forgetArgument)
         for (std::size_t index : commandLine.secretTokens)
             context.forgetArgument(index);
@@ -107,6 +112,9 @@ int Main(const std::vector<std::string>& tokens, StartupContext& context) {
         break;
     case Action::UnknownWord:
         ending = endingForUnknownWord(commandLine);
+        break;
+    case Action::FileNameNotUtf8:
+        ending = endingForFileNameNotUtf8(commandLine);
         break;
     case Action::Interactive:
         ending = context.runMainWindow

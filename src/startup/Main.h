@@ -34,6 +34,9 @@ struct StartupContext {
     // Clears the argument at this position from the process's memory, so that no other user sees a
     // password in the process list.
     std::function<void(std::size_t tokenIndex)> forgetArgument = {};
+    // Called once a batch run holds a password: keeps the process's memory out of core images and
+    // out of reach of other processes of the same user.
+    std::function<void()> holdingPasswords = {};
 };
 
 // Reads the argument words, runs the mode they choose and returns the process exit status.

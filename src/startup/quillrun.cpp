@@ -1,3 +1,4 @@
+#include "api/SecretMemory.h"
 #include "messaging/MailSession.h"
 #include "reportrt/ReportApplication.h"
 #include "startup/DesktopMode.h"
@@ -27,7 +28,7 @@ void keepQtNotesOutOfBatchOutput(QtMsgType type, const QMessageLogContext&, cons
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> tokens(argv + 1, argv + argc);
+    std::vector<std::string> tokens(argv + 1, argv + argc);
     int qtArgc = 1;
     std::unique_ptr<QGuiApplication> batchApplication;
     qr::StartupContext context{std::cout, std::cerr,
@@ -50,9 +51,11 @@ int main(int argc, char** argv) {
                                    return value ? std::optional<std::string>(value) : std::nullopt;
                                },
                                // The words stay readable in /proc/PID/cmdline unless overwritten.
-                               [argv](std::size_t tokenIndex) {
+                               [argv, &tokens](std::size_t tokenIndex) {
                                    char* word = argv[tokenIndex + 1];
-                                   std::memset(word, 0, std::strlen(word));
-                               }};
+                                   explicit_bzero(word, std::strlen(word));
+                                   qr::forgetSecret(tokens[tokenIndex]);
+                               },
+                               qr::markProcessNotDumpable};
     return qr::Main(tokens, context);
 }

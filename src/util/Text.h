@@ -20,4 +20,7 @@ namespace qr {
 // a terminal.
 std::string printableText(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8, as Qt and every other decoder reads them unchanged.
+bool isValidUtf8(std::string_view text);
+
 } // namespace qr

@@ -66,6 +66,7 @@ TEST_F(ReportJobTest, ExportRunsTheStepsInOrder) {
                             "exportOptions.setXlsColumnHeadings(true)", "exportOptions.setFormatType(27)",
                             R"(exportOptions.setDiskFileName(" out.xls "))",
                             "report(sales.rpt).exportReport(false)"));
+    EXPECT_EQ(job.Password, "") << "cleared once every table has it";
 }
 
 TEST_F(ReportJobTest, XmlOptionFollowsTheFormatCode) {

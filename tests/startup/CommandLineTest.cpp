@@ -116,6 +116,9 @@ TEST(CommandLine, ProblemNamesTheSwitchAndTheWord) {
         {{"-b", "/dpw", "-Secret1"}, "/dpw", "", true, false},
         {{"-b", "-fn", "/srv/out/my", "report.csv", "-d", "EXPORT"}, "-fn", "report.csv", false, true},
         {{"-b", "-pw", "two", "words"}, "-pw", "", true, false},
+        {{"-b", "-pw=Secret1"}, "", "", true, false},
+        {{"-b", "-u", "--password=Secret1"}, "-u", "", true, false},
+        {{"-b", "-fn", "x.csv", "-Password:Secret1"}, "", "", true, false},
         {{"-b", "-ftt", "CSV"}, "", "-ftt", false, false},
         {{"-b", "-ft", "CSV", "CSV", "stray"}, "-ft", "CSV", false, false},
     };
@@ -129,9 +132,34 @@ TEST(CommandLine, ProblemNamesTheSwitchAndTheWord) {
 }
 
 TEST(CommandLine, NamesThePositionsOfPasswords) {
-    EXPECT_EQ(parseCommandLine({"-b", "-pw", "a", "-u", "bob", "/DPW", "b", "-dbp", "c"}).secretTokens,
-              (std::vector<std::size_t>{2, 6, 8}));
-    EXPECT_EQ(parseCommandLine({"-b", "-pw", "a", "stray"}).secretTokens, (std::vector<std::size_t>{2}));
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::size_t>>> cases = {
+        {{"-b", "-pw", "a", "-u", "bob", "/DPW", "b", "-dbp", "c"}, {2, 6, 8}},
+        {{"-b", "-pw", "my", "long", "secret", "-d", "PRINTER", "stray"}, {2, 3, 4}},
+        {{"-b", "-pw", "-Secret"}, {2}},
+        {{"-b", "-dpw", "/b"}, {2}},
+        {{"-pw=Secret1", "-pw:Secret2", "/dpw:Secret3", "-pwSecret4", "-password=Secret5",
+          "--password=Secret6", "---DBP=Secret7", "PASSWORD=Secret8"},
+         {0, 1, 2, 3, 4, 5, 6, 7}},
+        {{"-u", "-pw=Secret"}, {1}},
+        {{"--help", "--password", "Secret"}, {1}},
+        {{"-u", "pwadmin", "-rn", "pw.rpt", "-s", "[pw", "reset]", "-d", "PRINTER"}, {}},
+        {{"-b", "-pw"}, {}},
+    };
+    for (const auto& [tokens, positions] : cases) {
+        EXPECT_EQ(parseCommandLine(tokens).secretTokens, positions) << tokens[1];
+        EXPECT_EQ(passwordWords(tokens), positions) << tokens[1];
+    }
+}
+
+TEST(CommandLine, ABatchRefusesAFileNameThatIsNotUtf8) {
+    const CommandLine line = parseCommandLine({"-b", "-rn", "sales.rpt", "/FN", "out\xff.csv", "stray"});
+    EXPECT_EQ(line.action, Action::FileNameNotUtf8);
+    EXPECT_EQ(line.problemSwitch, "/FN");
+    EXPECT_EQ(line.problemWord, "out\xff.csv");
+    EXPECT_EQ(parseCommandLine({"-b", "-rn", "[my", "sales\xc0\xaf.rpt]"}).action, Action::FileNameNotUtf8);
+    EXPECT_EQ(parseCommandLine({"--describe", "sales\xff.rpt"}).action, Action::FileNameNotUtf8);
+    EXPECT_EQ(parseCommandLine({"-rn", "sales\xff.rpt"}).action, Action::Interactive);
+    EXPECT_EQ(parseCommandLine({"-b", "-rn", "Tromsø.rpt", "-s", "bad\xff"}).action, Action::Batch);
 }
 
 TEST(GetSwitchValue, LeavesTheIndexOnTheLastTokenUsed) {

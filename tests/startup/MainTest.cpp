@@ -34,6 +34,7 @@ class MainTest : public ::testing::Test {
             return found == environment_.end() ? std::nullopt : std::optional(found->second);
         };
         context.forgetArgument = [this](std::size_t index) { forgotten_.push_back(index); };
+        context.holdingPasswords = [this] { ++passwordHolds_; };
         const int status = Main(tokens, context);
         return {status, out.str(), err.str()};
     }
@@ -42,6 +43,7 @@ class MainTest : public ::testing::Test {
     int runtimesOpened_ = 0;
     std::map<std::string, std::string> environment_;
     std::vector<std::size_t> forgotten_;
+    int passwordHolds_ = 0;
 };
 
 TEST_F(MainTest, DeliveredExportExitsZeroQuietly) {
@@ -116,6 +118,22 @@ TEST_F(MainTest, EachFailureHasItsStatusAndOneLine) {
          {},
          64,
          "quillrun: unknown word \"-ftt\" on the command line"},
+        {{"-b", "-rn", "sales.rpt", "-pw=hunter2"},
+         {},
+         64,
+         "quillrun: unknown word (not shown: it may hold a password) on the command line"},
+        {{"-b", "-rn", "sales.rpt", "--password=hunter2"},
+         {},
+         64,
+         "quillrun: unknown word (not shown: it may hold a password) on the command line"},
+        {{"-b", "-rn", "sales.rpt", "-u", "-pw:hunter2"},
+         {},
+         64,
+         "quillrun: switch \"-u\" needs a value, not the word after it (not shown"},
+        {{"-b", "-rn", "sales.rpt", "-d", "EXPORT", "-ft", "csv", "-fn", "out\xff.csv"},
+         {},
+         64,
+         "quillrun: the name after \"-fn\", \"out\\xff.csv\", is not valid UTF-8: nothing was run"},
     };
     for (const Case& c : cases) {
         recording_->failures = c.failures;
@@ -187,6 +205,19 @@ TEST_F(MainTest, ValuesReachTheJobByDestination) {
 TEST_F(MainTest, PasswordsLeaveTheProcessArguments) {
     run({"-b", "-u", "bob", "-pw", "hunter2", "-dpw", "s3cret", "-rn", "sales.rpt"});
     EXPECT_EQ(forgotten_, (std::vector<std::size_t>{4, 6}));
+    forgotten_.clear();
+    EXPECT_EQ(run({"-b", "-rn", "sales.rpt", "-pw", "-hunter2", "--password=hunter2"}).status, 64);
+    EXPECT_EQ(forgotten_, (std::vector<std::size_t>{4, 5}));
+}
+
+TEST_F(MainTest, ABatchHoldingAPasswordKeepsItsMemoryPrivate) {
+    run({"-b", "-rn", "sales.rpt", "-d", "PRINTER", "-dc", "ODBC"});
+    EXPECT_EQ(passwordHolds_, 0);
+    run({"-b", "-rn", "sales.rpt", "-d", "PRINTER", "-pw", "hunter2"});
+    EXPECT_EQ(passwordHolds_, 1);
+    environment_["QUILLRUN_PASSWORD"] = "hunter2";
+    run({"-b", "-rn", "sales.rpt", "-d", "PRINTER", "-dc", "ODBC"});
+    EXPECT_EQ(passwordHolds_, 2);
 }
 
 class CredentialsTest : public MainTest {
@@ -230,6 +261,37 @@ TEST_F(CredentialsTest, ASwitchWinsOverTheEnvironmentWhichWinsOverTheFile) {
     environment_["QUILLRUN_PASSWORD"] = "from environment";
     EXPECT_EQ(logon(), "\"bob\", \"from environment\")");
     EXPECT_EQ(logon({"-pw", "from-switch"}), "\"bob\", \"from-switch\")");
+}
+
+TEST_F(CredentialsTest, AnEmptyVariableIsAValueAndAByteOrderMarkHidesNoKey) {
+    using std::filesystem::perms;
+    writeCredentials("\xEF\xBB\xBFpassword=from file\n", perms::owner_read | perms::owner_write);
+    EXPECT_EQ(logon(), "\"bob\", \"from file\")");
+    environment_["QUILLRUN_PASSWORD"] = "";
+    EXPECT_EQ(logon(), "\"bob\", \"\")");
+}
+
+TEST_F(CredentialsTest, TheFileIsReadOnlyForAPasswordTheRunUses) {
+    using std::filesystem::perms;
+    writeCredentials("password=exposed\n", perms::owner_read | perms::owner_write | perms::others_read);
+    EXPECT_EQ(logon({"-pw", "from-switch"}), "\"bob\", \"from-switch\")") << "ODBC uses no database password";
+    EXPECT_EQ(lastRun_.status, 0);
+    EXPECT_EQ(logon({"-dc", "ACCESSBOTHDATABASEWORKGROUP", "-pw", "from-switch"}).rfind("no logon: ", 0), 0U);
+    EXPECT_EQ(lastRun_.status, 78) << "the database password is still missing";
+}
+
+TEST_F(CredentialsTest, ALinkThatLeadsNowhereIsNamed) {
+    const std::filesystem::path file = folder_ / "quillrun/credentials";
+    for (const std::filesystem::path& target : {folder_ / "gone", file}) {
+        std::filesystem::remove(file);
+        std::filesystem::create_symlink(target, file);
+        EXPECT_EQ(logon().rfind("no logon: quillrun: cannot read the credentials file " + file.string() +
+                                    ", a symbolic link that leads to no file: ",
+                                0),
+                  0U)
+            << lastRun_.err;
+        EXPECT_EQ(lastRun_.status, 78);
+    }
 }
 
 TEST_F(CredentialsTest, AFileOthersMayReadIsRefusedWithTheFix) {

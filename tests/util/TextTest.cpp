@@ -25,5 +25,21 @@ TEST(Text, PrintableTextEscapesControlsAndBrokenUtf8) {
         EXPECT_EQ(printableText(input), expected);
 }
 
+TEST(Text, Utf8IsValidOnlyInTheFormDecodersKeep) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true},
+        {"out/Tromsø €.csv", true},
+        {"\xf0\x9f\x93\x88", true},
+        {"out\xff.csv", false},
+        {"\xc3", false},
+        {"\xc0\xaf", false},         // an overlong "/"
+        {"\xe0\x80\xaf", false},     // another one
+        {"\xed\xa0\x80", false},     // a surrogate
+        {"\xf4\x90\x80\x80", false}, // past U+10FFFF
+    };
+    for (const auto& [input, valid] : cases)
+        EXPECT_EQ(isValidUtf8(input), valid) << printableText(input);
+}
+
 } // namespace
 } // namespace qr

@@ -3,7 +3,9 @@
 #include "api/ConnectionSecrets.h"
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "api/SecretMemory.h"
 #include "reportrt/common/RuntimeSource.h"
+#include "reportrt/common/SecretText.h"
 #include "reportrt/data/FileDatabaseSecurity.h"
 #include "reportrt/data/OdbcConnectionString.h"
 
@@ -42,6 +44,17 @@ long openFailureNumber(const QSqlError& error) {
     if (error.nativeErrorCode().startsWith(QLatin1String("28")) || refused.match(text).hasMatch())
         return runtime::errors::LogOnRefused;
     return runtime::errors::SourceUnreachable;
+}
+
+// The driver has read the connection string: its password goes from the copy kept with the
+// connection, which keeps the masked text instead.
+void forgetConnectionString(QSqlDatabase& db) {
+    QString used = db.databaseName();
+    std::string text = used.toStdString();
+    const QString masked = QString::fromStdString(maskConnectionSecrets(text));
+    forgetSecret(text);
+    overwriteSecret(used);
+    db.setDatabaseName(masked);
 }
 
 // Why the path is no database file, or nothing when it is a regular file.
@@ -110,7 +123,10 @@ std::unique_ptr<DataConnection> DataConnection::connect(const TableLogonState& l
             odbcConnectionString(logon.serverName(), databaseName(logon), odbcCredentials(logon)));
     else
         configureSqliteFile(db, logon, reportFolder);
-    if (!db.open())
+    const bool opened = db.open();
+    if (odbc)
+        forgetConnectionString(db);
+    if (!opened)
         raise(openFailureNumber(db.lastError()),
               QStringLiteral("table %1: cannot connect to \"%2\": %3")
                   .arg(logon.table.name, maskedServerName(logon), db.lastError().text()));

@@ -2,6 +2,7 @@
 
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
+#include "reportrt/common/SecretText.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -11,14 +12,29 @@ namespace qr::reportrt {
 namespace {
 
 // ODBC's rule: a value in braces may hold anything, with "}" written twice. Values that need no
-// braces go without, as some drivers keep the braces of a user name.
+// braces go without.
 QString attribute(const char* name, const QString& value) {
     static const QRegularExpression plain(QStringLiteral("^[^;{}=\\s]([^;{}=]*[^;{}=\\s])?$"));
     if (plain.match(value).hasMatch())
         return QLatin1String(name) + '=' + value;
     QString escaped = value;
     escaped.replace('}', QLatin1String("}}"));
-    return QLatin1String(name) + QStringLiteral("={") + escaped + '}';
+    QString braced = QLatin1String(name) + QStringLiteral("={") + escaped + '}';
+    overwriteSecret(escaped);
+    return braced;
+}
+
+// The PostgreSQL driver takes a user name exactly as written, braces included, and ends it at the
+// first ";": a name with ";" cannot reach the server at all, and one starting with "{" is read as a
+// braced value. Every other name goes unbraced, "=", braces and outer spaces included.
+QString userAttribute(const QString& user) {
+    if (user.contains(';') || user.startsWith('{'))
+        raise(runtime::errors::LogOnRefused,
+              QStringLiteral(
+                  "the ODBC user name \"%1\" cannot be passed to the data source: a user name may not "
+                  "hold \";\" or start with \"{\"")
+                  .arg(user));
+    return QStringLiteral("UID=") + user;
 }
 
 // unixODBC looks a data source name up as written, braces and all; ODBC forbids these characters in one.
@@ -40,19 +56,23 @@ QString odbcConnectionString(const QString& source, const QString& database,
                              const OdbcCredentials& credentials) {
     // A source holding "=" is a connection string of its own, as the report or the logon gives it.
     QStringList parts{source.contains('=') ? source : dataSourceName(source)};
+    QString passwordAttribute;
     if (!database.isEmpty())
         parts.append(attribute("Database", database));
     if (credentials.user != QLatin1String(IntegratedSecurityUser)) {
         if (!credentials.user.isEmpty())
-            parts.append(attribute("UID", credentials.user));
-        if (!credentials.password.isEmpty())
-            parts.append(attribute("PWD", credentials.password));
+            parts.append(userAttribute(credentials.user));
+        if (!credentials.password.isEmpty()) {
+            passwordAttribute = attribute("PWD", credentials.password);
+            parts.append(passwordAttribute);
+        }
     }
     // Stream large results: the SQLite driver reads a whole result first unless StepAPI is on, the
     // PostgreSQL driver unless it fetches through a cursor. NoCreat keeps the SQLite driver from
     // creating a mistyped database file. Each driver ignores the other's settings.
     parts.append(QStringLiteral("StepAPI=1;NoCreat=1;UseDeclareFetch=1;Fetch=10000"));
     QString text = parts.join(';');
+    overwriteSecret(passwordAttribute);
     // Qt's driver reads a text with ".dsn" as a file data source and puts "DSN=" before a text
     // without "DRIVER=" or "SERVER=": keep within what it passes on unchanged.
     if (mentions(text, ".dsn"))
