@@ -26,7 +26,8 @@ TEST(OdbcConnectionStringTest, ValuesCannotAddAttributes) {
         {"Sales", "shop", "", "", "Sales;Database=shop"},
         {"Sales", "", "ann", "a;b}c", "Sales;UID=ann;PWD={a;b}}c}"},
         {"Sales", "", "ann", "x};UID=admin", "Sales;UID=ann;PWD={x}};UID=admin}"},
-        {"Sales", "", " ann", "{pw", "Sales;UID={ ann};PWD={{pw}"},
+        {"Sales", "", " ann", "{pw", "Sales;UID= ann;PWD={{pw}"},
+        {"Sales", "", "a=b{c} ", "pw", "Sales;UID=a=b{c} ;PWD=pw"},
         {"Sales", "", "ann", "server=x", "DSN=Sales;UID=ann;PWD={server=x}"},
         {"Driver=PostgreSQL Unicode;Server=db", "shop", "ann", "pw",
          "Driver=PostgreSQL Unicode;Server=db;Database=shop;UID=ann;PWD=pw"},
@@ -42,6 +43,15 @@ TEST(OdbcConnectionStringTest, RefusesWhatTheOdbcLayerCannotCarry) {
     EXPECT_THROW(odbcConnectionString("Sales;x", "", {}), Error);
     EXPECT_THROW(odbcConnectionString("{Sales}", "", {}), Error);
     EXPECT_THROW(odbcConnectionString("Sales", "", {"ann", "my.dsn"}), Error);
+    for (const QString user : {"ann;UID=admin", "{ann}", "{ann"}) {
+        try {
+            odbcConnectionString("Sales", "", {user, "pw"});
+            ADD_FAILURE() << user.toStdString() << " was passed on";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.number(), runtime::errors::LogOnRefused);
+            EXPECT_NE(error.description().find("may not hold \";\" or start with \"{\""), std::string::npos);
+        }
+    }
 }
 
 TEST(PasswordHashTest, IsSaltedAndChecked) {

@@ -95,6 +95,17 @@ TEST_F(DataSourceTest, PostgresChecksThePasswordItself) {
     EXPECT_EQ(names(*byString), everyone);
 }
 
+TEST_F(DataSourceTest, AUserNameReachesTheServerAsWritten) {
+    auto byDsn = report("QuillrunPostgres");
+    logOn(*byDsn, env("QUILLRUN_TEST_PG_ODD_USER"), password);
+    EXPECT_EQ(names(*byDsn), everyone) << "\"=\", braces and outer spaces in a user name";
+    EXPECT_FALSE(table(*byDsn).sharedConnection()->database().databaseName().contains(password))
+        << "the kept connection string still holds the password";
+
+    logOn(*byDsn, user + ";UID=postgres", password);
+    EXPECT_EQ(errorNumber(*byDsn), runtime::errors::LogOnRefused) << "refused before connecting";
+}
+
 TEST_F(DataSourceTest, IntegratedSecurityIsTheOperatingSystemUser) {
     auto local = report("QuillrunPostgresLocal");
     logOn(*local, "<<Use Integrated Security>>", "");

@@ -9,6 +9,7 @@
 #   QUILLRUN_TEST_PG_PORT, QUILLRUN_TEST_PG_SOCKET, QUILLRUN_TEST_PG_PID (the server's main process)
 #   QUILLRUN_TEST_PG_USER, QUILLRUN_TEST_PG_PASSWORD  a role with a password, owner of "shop",
 #                                                     which holds examples/postgres/shop.sql
+#   QUILLRUN_TEST_PG_ODD_USER  a role named with "=", braces and outer spaces, the same password
 # The cluster is stopped by its own process id whatever the command does, and the command after
 # QUILLRUN_SOURCES_TIMEOUT seconds (default 240).
 # Without PostgreSQL or root the command runs with QUILLRUN_TEST_PG_PORT unset.
@@ -53,17 +54,19 @@ if [ -x "$pg_bin/initdb" ] && [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&
         pg_pid=$(head -1 "$work/pg/data/postmaster.pid")
         export QUILLRUN_TEST_PG_PORT=$port QUILLRUN_TEST_PG_SOCKET="$work/pg" QUILLRUN_TEST_PG_PID=$pg_pid
         export QUILLRUN_TEST_PG_USER=quill QUILLRUN_TEST_PG_PASSWORD='pa;ss}w{rd'
+        export QUILLRUN_TEST_PG_ODD_USER=' odd=na{me} '
         # The server user cannot read a checkout under a private home folder: the SQL goes through stdin.
         {
             cat <<SQL
 CREATE ROLE quill LOGIN PASSWORD 'pa;ss}w{rd';
 CREATE ROLE "$(id -un)" LOGIN;
+CREATE ROLE "$QUILLRUN_TEST_PG_ODD_USER" LOGIN PASSWORD 'pa;ss}w{rd';
 CREATE DATABASE shop OWNER quill;
 \c shop
 SET ROLE quill;
 SQL
             cat "$examples/postgres/shop.sql"
-            echo "GRANT SELECT ON customers TO \"$(id -un)\";"
+            echo "GRANT SELECT ON customers TO \"$(id -un)\", \"$QUILLRUN_TEST_PG_ODD_USER\";"
         } | as_postgres psql -q -v ON_ERROR_STOP=1 -h "$work/pg" -p "$port" -d postgres || exit 1
     else
         echo "with_sources: PostgreSQL did not start:" >&2
