@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace qr::messaging {
@@ -126,6 +127,10 @@ std::string MaildirStore::add(const std::string& folderId, const std::function<v
         fail("cannot create", temporary);
     try {
         write(fd);
+    } catch (const std::system_error& failure) {
+        close(fd);
+        unlink(temporary.c_str());
+        fail("cannot write", temporary, failure.code().value());
     } catch (...) {
         close(fd);
         unlink(temporary.c_str());
@@ -161,7 +166,7 @@ std::string MaildirStore::addCopy(const std::string& folderId, const std::string
                     const int error = errno;
                     close(from);
                     if (copied < 0)
-                        fail("cannot copy", messagePath, error);
+                        throw std::system_error(error, std::generic_category());
                     return;
                 }
             }

@@ -27,7 +27,8 @@ class MaildirStore {
     std::vector<std::string> childFolders(const std::string& parentId) const;
 
     // Stores the message that `write` writes to the open file, as new (unseen) or seen; returns its
-    // path. Whatever `write` throws leaves nothing behind.
+    // path. Whatever `write` throws leaves nothing behind; a std::system_error becomes the store's
+    // error naming the file in the store.
     std::string add(const std::string& folderId, const std::function<void(int fd)>& write, bool seen) const;
     // Stores a copy of the message in the file.
     std::string addCopy(const std::string& folderId, const std::string& messagePath, bool seen) const;

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 namespace qr::messaging {
 
@@ -138,8 +139,7 @@ void writeMimeMessage(const MessageContent& content, int fd) {
     const ssize_t written = g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), options, out.get());
     g_mime_format_options_free(options);
     if (written < 0 || g_mime_stream_flush(out.get()) != 0)
-        throw Error(errors::StoreFailed, "Quillrun message store",
-                    std::string("cannot write the message: ") + std::strerror(errno));
+        throw std::system_error(errno, std::generic_category(), "cannot write the message");
 }
 
 StoredContent parseMimeMessage(const std::string& bytes) {

@@ -32,7 +32,7 @@ struct MessageContent {
 // Writes a MIME message to the file descriptor: CRLF line endings, Date and Message-ID, non-ASCII
 // headers encoded, and each attachment in base64 with its file name (RFC 2231 and the older name=
 // form) and the MIME type of its extension. Attachments are read in pieces as they are encoded, so
-// no file is held in memory whole. Throws qr::Error when the message cannot be written.
+// no file is held in memory whole. Throws std::system_error when the message cannot be written.
 void writeMimeMessage(const MessageContent& content, int fd);
 
 struct StoredContent {

@@ -1,6 +1,8 @@
 #include "engine/clsCrystalReports.h"
 
+#include "api/Error.h"
 #include "api/ExportFormats.h"
+#include "api/MailErrors.h"
 #include "api/ReportRuntime.h"
 #include "api/SecretMemory.h"
 #include "engine/ExportFormats.h"
@@ -107,14 +109,22 @@ BatchOutcome clsCrystalReports::MailReport() {
     // Copy addresses get a message of their own, as the recipients do: every message has one
     // addressee, so nobody sees another's address.
     std::string refused;
+    // A store that cannot be written (a full disk) fails every message alike: the run ends with the
+    // store's own error, which names its folder, rather than as mail the server refused.
+    std::optional<Error> storeFailure;
     for (const std::string* recipient : {&To1, &To2, &To3, &CC1, &CC2, &CC3}) {
         if (trimSpaces(*recipient).empty())
             continue;
         mail.MsgSendToEmailAddress = *recipient;
-        if (!mail.SendEmailMessage())
-            refused += (refused.empty() ? "" : ", ") + *recipient;
+        if (mail.SendEmailMessage())
+            continue;
+        refused += (refused.empty() ? "" : ", ") + *recipient;
+        if (mail.LastSendFailure()->number() == messaging::errors::StoreFailed && !storeFailure)
+            storeFailure = mail.LastSendFailure();
     }
     mail.EndSession();
+    if (storeFailure)
+        throw *storeFailure;
     if (!refused.empty())
         return {Outcome::MailFailed, refused};
     return {};

@@ -84,15 +84,16 @@ void clsEmailWrapper::EmailTransport(std::string_view transport) {
 }
 
 bool clsEmailWrapper::SendEmailMessage() {
+    lastSendFailure_.reset();
     try {
         sendMessage();
         return true;
     } catch (const Error& error) {
-        MsgBox(ErrorBoxText("clsEmailWrapper.SendEmailMessage", error));
+        lastSendFailure_ = error;
     } catch (const std::exception& failure) {
-        MsgBox(ErrorBoxText("clsEmailWrapper.SendEmailMessage",
-                            Error(messaging::errors::SubmitFailed, "clsEmailWrapper", failure.what())));
+        lastSendFailure_ = Error(messaging::errors::SubmitFailed, "clsEmailWrapper", failure.what());
     }
+    MsgBox(ErrorBoxText("clsEmailWrapper.SendEmailMessage", *lastSendFailure_));
     return false;
 }
 

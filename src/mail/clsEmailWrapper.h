@@ -1,10 +1,12 @@
 #pragma once
 
+#include "api/Error.h"
 #include "api/MailSession.h"
 #include "mail/cclsFileName.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,8 @@ class clsEmailWrapper {
     // Sends one message to the current recipient with every listed attachment. A failure is shown
     // through the message routine and gives false.
     bool SendEmailMessage();
+    // Why the last SendEmailMessage gave false; nothing after one that sent.
+    const std::optional<Error>& LastSendFailure() const { return lastSendFailure_; }
     // Saves the first attachment of every message with the subject in the folder, moving each handled
     // message to the target folder (1: beside the folder, 2: inside it).
     void GetAttachments(const std::string& sInfoStore, const std::string& sFolder,
@@ -65,6 +69,7 @@ class clsEmailWrapper {
     std::string htmlEmailFile_;
     std::string emailTransport_;
     cclsFileName attachments_;
+    std::optional<Error> lastSendFailure_;
 };
 
 } // namespace qr

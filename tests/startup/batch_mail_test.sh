@@ -198,4 +198,20 @@ assert inbox[0]["To"] == "me@localhost" and "Q1" in inbox[0]["Subject"], inbox[0
 assert list(store.get_folder("Outbox")) == []
 PY
 
+# A full disk under the message store (a filled tmpfs in a private mount namespace): the store's error
+# and status, naming the store's folder; the export file stays.
+if unshare -m true 2>/dev/null; then
+    full="$work/full-data/quillrun/mail"
+    mkdir -p "$full"
+    XDG_DATA_HOME="$work/full-data" unshare -m sh -c \
+        'mount -t tmpfs -o size=4k tmpfs "$1" && head -c 4096 /dev/zero >"$1/filler"; shift; exec "$@"' sh "$full" \
+        "$quillrun" -b -rn "[$work/sales.rpt]" -d EMAIL -ft CSV -fn "[$csv]" -e smtp -ep local -to1 me@localhost \
+        >/dev/null 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 73 ] || fail "mail store on a full disk: exit $status, expected 73 ($(cat "$work/stderr"))"
+    tail -1 "$work/stderr" | grep -q "^quillrun: error 30108 from Quillrun message store: cannot write $full/local/.*No space left on device" ||
+        fail "the store's folder and the reason are not named: $(cat "$work/stderr")"
+    [ -s "$csv" ] || fail "the export file should stay when the store is full"
+fi
+
 finish "batch mail"
