@@ -101,4 +101,28 @@ tr '\0' ' ' <"/proc/$waiting/cmdline" | grep -q -- '-u bob -pw' || fail "argumen
 exec 3>&-
 wait "$waiting"
 
+# So do passwords written onto their switch, whatever the dashes, and a word after a password switch that
+# is refused as its value: --describe waits on the FIFO with them still behind it.
+"$quillrun" --describe "$work/wait.rpt" -pw=Secret1 --password=Secret2 /dpw:Secret3 -pw -Secret4 >/dev/null 2>&1 &
+waiting=$!
+exec 3>"$work/wait.rpt"
+if tr '\0' ' ' <"/proc/$waiting/cmdline" | grep -q 'Secret'; then
+    fail "attached passwords readable in /proc: $(tr '\0' ' ' <"/proc/$waiting/cmdline")"
+fi
+exec 3>&-
+wait "$waiting"
+expect_status 64 "an attached password" "$quillrun" -b -rn "$work/sales.rpt" -d PRINTER --password=Secret1
+grep -q 'Secret1' "$work/stderr" && fail "an attached password was shown: $(cat "$work/stderr")"
+
+# A name that is not UTF-8 is refused, not read or written under another name.
+mkdir "$work/bytes"
+expect_status 64 "export name not UTF-8" "$quillrun" -b -rn "$work/sales.rpt" -d EXPORT -ft CSV -fn "$work/bytes/out"$'\xff'".csv"
+grep -q "the name after \"-fn\", \"$work/bytes/out\\\\xff.csv\", is not valid UTF-8" "$work/stderr" ||
+    fail "the refusal should name the switch and the value: $(cat "$work/stderr")"
+cp "$work/sales.rpt" "$work/bytes/sales"$'\xff'".rpt"
+expect_status 64 "report name not UTF-8" "$quillrun" -b -rn "$work/bytes/sales"$'\xff'".rpt" -d EXPORT -ft CSV \
+    -fn "$work/bytes/x.csv"
+grep -q 'the name after "-rn"' "$work/stderr" || fail "report name: $(cat "$work/stderr")"
+[ "$(ls "$work/bytes" | wc -l)" -eq 1 ] || fail "a refused name still wrote $(ls "$work/bytes")"
+
 finish "batch export"
