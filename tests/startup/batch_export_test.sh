@@ -114,6 +114,26 @@ wait "$waiting"
 expect_status 64 "an attached password" "$quillrun" -b -rn "$work/sales.rpt" -d PRINTER --password=Secret1
 grep -q 'Secret1' "$work/stderr" && fail "an attached password was shown: $(cat "$work/stderr")"
 
+# A run holding a password is not dumpable, so its /proc files belong to root rather than to the user it
+# runs as. Checked as an unprivileged user, where that user can reach the program.
+as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ "$(id -u)" -eq 0 ] && "${as_nobody[@]}" test -x "$quillrun" 2>/dev/null; then
+    shared=$(mktemp -d)
+    chmod 755 "$shared"
+    mkfifo -m 666 "$shared/wait.rpt"
+    for password in "" hunter2; do
+        "${as_nobody[@]}" "$quillrun" -b -rn "$shared/wait.rpt" -d PRINTER ${password:+-pw "$password"} >/dev/null 2>&1 &
+        waiting=$!
+        exec 3>"$shared/wait.rpt"
+        owner=$(stat -c %u "/proc/$waiting/environ")
+        exec 3>&-
+        wait "$waiting"
+        expected=$([ -n "$password" ] && echo 0 || echo 65534)
+        [ "$owner" = "$expected" ] || fail "with password \"$password\" /proc/PID/environ belongs to $owner, not $expected"
+    done
+    rm -rf "$shared"
+fi
+
 # A name that is not UTF-8 is refused, not read or written under another name.
 mkdir "$work/bytes"
 expect_status 64 "export name not UTF-8" "$quillrun" -b -rn "$work/sales.rpt" -d EXPORT -ft CSV -fn "$work/bytes/out"$'\xff'".csv"
