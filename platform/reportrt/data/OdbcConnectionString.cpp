@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cstring>
+
 namespace qr::reportrt {
 
 namespace {
@@ -17,11 +19,16 @@ QString attribute(const char* name, const QString& value) {
     static const QRegularExpression plain(QStringLiteral("^[^;{}=\\s]([^;{}=]*[^;{}=\\s])?$"));
     if (plain.match(value).hasMatch())
         return QLatin1String(name) + '=' + value;
-    QString escaped = value;
-    escaped.replace('}', QLatin1String("}}"));
-    QString braced = QLatin1String(name) + QStringLiteral("={") + escaped + '}';
-    overwriteSecret(escaped);
-    return braced;
+    // Built in one buffer, so that no copy of a password is left behind in freed memory.
+    QString braced;
+    braced.reserve(static_cast<qsizetype>(std::strlen(name)) + 3 + 2 * value.size());
+    braced.append(QLatin1String(name)).append(QLatin1String("={"));
+    for (const QChar c : value) {
+        braced.append(c);
+        if (c == '}')
+            braced.append(c);
+    }
+    return braced.append('}');
 }
 
 // The PostgreSQL driver takes a user name exactly as written, braces included, and ends it at the

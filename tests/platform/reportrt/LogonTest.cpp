@@ -39,6 +39,14 @@ TEST(OdbcConnectionStringTest, ValuesCannotAddAttributes) {
             << c.password.toStdString();
 }
 
+TEST(OdbcConnectionStringTest, ClearsItsOwnCopiesOnlyAndLeavesTheCallersPassword) {
+    for (const char* text : {"a;b c", "a}b"}) {
+        const QString password = QString::fromUtf8(text);
+        odbcConnectionString("Sales", "", {"ann", password});
+        EXPECT_EQ(password, QString::fromUtf8(text));
+    }
+}
+
 TEST(OdbcConnectionStringTest, RefusesWhatTheOdbcLayerCannotCarry) {
     EXPECT_THROW(odbcConnectionString("Sales;x", "", {}), Error);
     EXPECT_THROW(odbcConnectionString("{Sales}", "", {}), Error);
