@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qr::registry {
 
@@ -28,6 +30,8 @@ struct Value {
     bool operator==(const Value&) const = default;
 };
 
+using NamedValues = std::vector<std::pair<std::string, Value>>;
+
 enum class Access { Read, Full };
 
 // Error raised when a key opened for reading is written to.
@@ -43,14 +47,17 @@ class Key {
   public:
     virtual ~Key() = default;
     virtual std::optional<Value> queryValue(const std::string& name) const = 0;
+    // Saves all the values at once: after a failure or a crash the key holds all of them or none.
     // Throws qr::Error (ERROR_ACCESS_DENIED, ERROR_REGISTRY_IO_FAILED, ERROR_REGISTRY_CORRUPT) when the
     // change cannot be saved.
-    virtual void setValue(const std::string& name, const Value& value) = 0;
+    virtual void setValues(const NamedValues& values) = 0;
+    void setValue(const std::string& name, const Value& value) { setValues({{name, value}}); }
 };
 
 // Opens and creates keys below a root. Both give no key (nullptr) for a missing key, an unknown root,
 // a malformed path or a full-access request on a hive that cannot be written; both throw qr::Error
-// ERROR_REGISTRY_CORRUPT when the hive file cannot be parsed.
+// ERROR_REGISTRY_CORRUPT when the hive file cannot be parsed and ERROR_ACCESS_DENIED when it belongs
+// to another user.
 class Registry {
   public:
     virtual ~Registry() = default;

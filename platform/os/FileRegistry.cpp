@@ -9,11 +9,11 @@ namespace {
 
 class FileKey : public registry::Key {
   public:
-    FileKey(std::string hivePath, std::string keyPath, registry::Access access)
-        : hive_(std::move(hivePath)), path_(std::move(keyPath)), access_(access) {}
+    FileKey(HiveFile hive, std::string keyPath, registry::Access access)
+        : hive_(std::move(hive)), path_(std::move(keyPath)), access_(access) {}
 
     std::optional<registry::Value> queryValue(const std::string& name) const override {
-        std::optional<Hive> hive;
+        std::shared_ptr<const Hive> hive;
         try {
             hive = hive_.read();
         } catch (const Error&) {
@@ -24,13 +24,16 @@ class FileKey : public registry::Key {
         return value ? std::optional(value->value) : std::nullopt;
     }
 
-    void setValue(const std::string& name, const registry::Value& value) override {
+    void setValues(const registry::NamedValues& values) override {
         if (access_ != registry::Access::Full)
             throw Error(registry::ERROR_ACCESS_DENIED, "Registry hive",
                         "the key " + path_ + " was opened for reading only");
         hive_.update([&](Hive& hive) {
-            const bool added = hive.ensureKey(path_);
-            return hive.findKey(path_)->setValue(name, value) || added;
+            bool changed = hive.ensureKey(path_);
+            HiveKey& key = *hive.findKey(path_);
+            for (const auto& [name, value] : values)
+                changed = key.setValue(name, value) || changed;
+            return changed;
         });
     }
 
@@ -56,13 +59,13 @@ std::unique_ptr<registry::Key> FileRegistry::openKey(registry::RootKey root, con
     const auto keyPath = validKeyPath(path);
     if (!file || !keyPath)
         return nullptr;
-    const HiveFile hive(*file);
+    HiveFile hive(*file);
     if (access == registry::Access::Full && !hive.writable())
         return nullptr;
-    const std::optional<Hive> saved = hive.read();
+    const std::shared_ptr<const Hive> saved = hive.read();
     if (!saved || !saved->findKey(*keyPath))
         return nullptr;
-    return std::make_unique<FileKey>(*file, *keyPath, access);
+    return std::make_unique<FileKey>(std::move(hive), *keyPath, access);
 }
 
 std::unique_ptr<registry::Key> FileRegistry::createKey(registry::RootKey root, const std::string& path) {
@@ -80,7 +83,7 @@ std::unique_ptr<registry::Key> FileRegistry::createKey(registry::RootKey root, c
             throw;
         return nullptr;
     }
-    return std::make_unique<FileKey>(*file, *keyPath, registry::Access::Full);
+    return std::make_unique<FileKey>(std::move(hive), *keyPath, registry::Access::Full);
 }
 
 } // namespace qr::os

@@ -7,24 +7,33 @@
 namespace qr::os {
 
 namespace {
-QString folded(std::string_view name) {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
-}
-
-template <typename Keys> auto* findIn(Keys& keys, std::string_view path) {
-    const auto found =
-        std::find_if(keys.begin(), keys.end(), [&](const HiveKey& k) { return sameName(k.path, path); });
-    return found == keys.end() ? nullptr : &*found;
-}
-
 std::string_view parentOf(std::string_view path) {
     const auto separator = path.rfind('\\');
     return separator == std::string_view::npos ? std::string_view{} : path.substr(0, separator);
 }
+
+template <typename Items>
+auto* findIn(Items& items, const std::unordered_map<std::string, std::size_t>& positions,
+             std::string_view name) {
+    const auto found = positions.find(foldedName(name));
+    return found == positions.end() ? nullptr : &items[found->second];
+}
 } // namespace
 
+std::string foldedName(std::string_view name) {
+    // Plain ASCII, which most names are, folds to its lower case without a round trip through UTF-16.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string folded(name);
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return folded;
+    }
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded().toStdString();
+}
+
 bool sameName(std::string_view a, std::string_view b) {
-    return folded(a) == folded(b);
+    return foldedName(a) == foldedName(b);
 }
 
 std::optional<std::string> validKeyPath(std::string_view path) {
@@ -45,37 +54,36 @@ std::optional<std::string> validKeyPath(std::string_view path) {
 }
 
 const HiveValue* HiveKey::findValue(std::string_view name) const {
-    const auto found = std::find_if(values.begin(), values.end(),
-                                    [&](const HiveValue& v) { return sameName(v.name, name); });
-    return found == values.end() ? nullptr : &*found;
+    return findIn(values_, positions_, name);
 }
 
 bool HiveKey::setValue(const std::string& name, const registry::Value& value) {
-    for (HiveValue& existing : values) {
-        if (!sameName(existing.name, name))
-            continue;
-        if (existing.value == value)
-            return false;
-        existing.value = value;
+    const auto [position, added] = positions_.try_emplace(foldedName(name), values_.size());
+    if (added) {
+        values_.push_back({name, value});
         return true;
     }
-    values.push_back({name, value});
+    registry::Value& existing = values_[position->second].value;
+    if (existing == value)
+        return false;
+    existing = value;
     return true;
 }
 
 const HiveKey* Hive::findKey(std::string_view path) const {
-    return findIn(keys_, path);
+    return findIn(keys_, positions_, path);
 }
 
 HiveKey* Hive::findKey(std::string_view path) {
-    return findIn(keys_, path);
+    return findIn(keys_, positions_, path);
 }
 
 bool Hive::ensureKey(std::string_view path) {
     if (path.empty() || findKey(path))
         return false;
     ensureKey(parentOf(path));
-    keys_.push_back({std::string(path), {}});
+    positions_.emplace(foldedName(path), keys_.size());
+    keys_.emplace_back(std::string(path));
     return true;
 }
 

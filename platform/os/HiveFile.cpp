@@ -99,10 +99,33 @@ void makeFolders(const std::string& folder) {
         failIo("create the folder", folder, errno);
 }
 
-std::optional<std::string> readWhole(const std::string& path) {
+[[noreturn]] void refuse(const std::string& path, const std::string& reason) {
+    throw Error(registry::ERROR_ACCESS_DENIED, Source, path + " " + reason + "; it is not used");
+}
+
+[[noreturn]] void refuseOtherUsersFile(const std::string& path, const std::string& target) {
+    refuse(path, target == path ? "belongs to another user"
+                                : "leads to " + target + ", which belongs to another user");
+}
+
+// Reading trusts root's files too, since the machine's hive is root's; a save replaces the file
+// with one of this user, so it takes only this user's own.
+enum class Use { Read, Save };
+
+bool ownerTrusted(const struct stat& info, Use use) {
+    return info.st_uid == ::geteuid() || (use == Use::Read && info.st_uid == 0);
+}
+
+// `shown` is the path the caller named, `path` the file it leads to.
+std::optional<std::string> readWhole(const std::string& shown, const std::string& path, Use use) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         return errno == ENOENT ? std::optional<std::string>(std::string{}) : std::nullopt;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return std::nullopt;
+    if (!ownerTrusted(info, use))
+        refuseOtherUsersFile(shown, saveTarget(path));
     std::string text;
     char buffer[8192];
     while (true) {
@@ -175,11 +198,15 @@ bool writableEntry(const std::string& path, bool isFile) {
 
 } // namespace
 
-std::optional<Hive> HiveFile::read() const {
-    const auto text = readWhole(path_);
+std::shared_ptr<const Hive> HiveFile::read() const {
+    auto text = readWhole(path_, path_, Use::Read);
     if (!text)
-        return std::nullopt;
-    return parsed(*text, path_);
+        return nullptr;
+    if (!lastRead_.hive || *text != lastRead_.text) {
+        auto hive = std::make_shared<const Hive>(parsed(*text, path_));
+        lastRead_ = {std::move(*text), std::move(hive)};
+    }
+    return lastRead_.hive;
 }
 
 bool HiveFile::writable() const {
@@ -193,17 +220,26 @@ bool HiveFile::writable() const {
 
 void HiveFile::update(const std::function<bool(Hive&)>& change) {
     const std::string target = saveTarget(path_);
+    // Refused before its lock is made, which would land in the other user's folder.
+    if (struct stat info{}; ::stat(target.c_str(), &info) == 0 && !ownerTrusted(info, Use::Save))
+        refuseOtherUsersFile(path_, target);
     makeFolders(folderOf(target));
     const std::string lockPath = target + ".lock";
-    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // A lock is never a link of ours; following one could create or take a file anywhere.
+    if (lock.get() < 0 && errno == ELOOP)
+        refuse(lockPath, "is a symbolic link");
     if (lock.get() < 0)
         failIo("create the lock file", lockPath, errno);
+    struct stat lockInfo {};
+    if (::fstat(lock.get(), &lockInfo) != 0 || !ownerTrusted(lockInfo, Use::Save))
+        refuseOtherUsersFile(lockPath, lockPath);
     while (::flock(lock.get(), LOCK_EX) != 0)
         if (errno != EINTR)
             failIo("lock", lockPath, errno);
     removeStaleTemporaries(target);
 
-    const auto text = readWhole(target);
+    const auto text = readWhole(path_, target, Use::Save);
     if (!text)
         failIo("read", path_, errno);
     Hive hive = parsed(*text, path_);

@@ -1,9 +1,9 @@
 #include "os/HiveText.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 namespace qr::os {
 
@@ -209,7 +209,7 @@ std::variant<Hive, HiveSyntaxError> parseHive(std::string_view text) {
     Hive hive;
     HiveKey* current = nullptr;
     // A child's header brings in its parents, which may still get headers of their own.
-    std::vector<std::string> headed;
+    std::unordered_set<std::string> headed;
     int lineNumber = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -237,11 +237,8 @@ std::variant<Hive, HiveSyntaxError> parseHive(std::string_view text) {
             const auto path = validKeyPath(inside.substr(0, inside.size() - 1));
             if (!path)
                 return HiveSyntaxError{lineNumber, "key path must be names separated by single \"\\\""};
-            const auto headedBefore = std::find_if(
-                headed.begin(), headed.end(), [&](const std::string& seen) { return sameName(seen, *path); });
-            if (headedBefore != headed.end())
+            if (!headed.insert(foldedName(*path)).second)
                 return HiveSyntaxError{lineNumber, "key [" + *path + "] appears twice"};
-            headed.push_back(*path);
             current = &hive.key(*path);
             continue;
         }
@@ -258,7 +255,7 @@ std::variant<Hive, HiveSyntaxError> parseHive(std::string_view text) {
             error = valueSyntax(reader, value);
         if (!error.empty())
             return HiveSyntaxError{lineNumber, error};
-        current->values.push_back({name, value});
+        current->setValue(name, value);
     }
     return hive;
 }
@@ -266,8 +263,8 @@ std::variant<Hive, HiveSyntaxError> parseHive(std::string_view text) {
 std::string formatHive(const Hive& hive) {
     std::string text = std::string(FirstLine) + "\n";
     for (const HiveKey& key : hive.keys()) {
-        text += "\n[" + key.path + "]\n";
-        for (const HiveValue& value : key.values)
+        text += "\n[" + key.path() + "]\n";
+        for (const HiveValue& value : key.values())
             text += quoted(value.name) + " = " + formatValue(value.value) + "\n";
     }
     return text;

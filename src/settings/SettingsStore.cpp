@@ -83,11 +83,15 @@ bool SettingsStore::showPreferences(cRegistry& key, const std::string& scrambleK
     dialog->showModal();
     if (dialog->PushedButton() != "OK")
         return false;
+    // One save for the whole set: a crash or a failed write never leaves some values new.
+    std::vector<std::pair<std::string, std::string>> values;
     for (const StoredValue& stored : StoredValues) {
         const std::string& text = (*dialog).*stored.property;
-        key.SetStringValue(stored.name, stored.scrambled ? ScrambleString(text, scrambleKey) : text);
-        UserSettings.*stored.field = text;
+        values.emplace_back(stored.name, stored.scrambled ? ScrambleString(text, scrambleKey) : text);
     }
+    key.SetStringValues(values);
+    for (const StoredValue& stored : StoredValues)
+        UserSettings.*stored.field = (*dialog).*stored.property;
     return true;
 }
 

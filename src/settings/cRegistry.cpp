@@ -31,8 +31,15 @@ void cRegistry::CheckInitialized() const {
 }
 
 void cRegistry::SetStringValue(const std::string& Value, const std::string& sData) {
+    SetStringValues({{Value, sData}});
+}
+
+void cRegistry::SetStringValues(const std::vector<std::pair<std::string, std::string>>& values) {
     CheckInitialized();
-    KeyHandle->setValue(Value, {registry::REG_SZ, sData + '\0'});
+    registry::NamedValues stored;
+    for (const auto& [name, text] : values)
+        stored.push_back({name, {registry::REG_SZ, text + '\0'}});
+    KeyHandle->setValues(stored);
 }
 
 void cRegistry::SetLong(const std::string& Value, std::int32_t nData) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qr {
 
@@ -22,6 +24,8 @@ class cRegistry {
     bool CreateKey(const std::string& KeyName, registry::RootKey hKey = 0);
     void SetLong(const std::string& Value, std::int32_t nData);
     void SetStringValue(const std::string& Value, const std::string& sData);
+    // Writes several string values in one save: the key gets all of them or none.
+    void SetStringValues(const std::vector<std::pair<std::string, std::string>>& values);
     std::int32_t GetLong(const std::string& Value, std::int32_t nDefault = 0);
     std::string GetStringValue(const std::string& Value, const std::string& sDefault = {});
     bool OpenKey(const std::string& KeyName, registry::RootKey hKey = 0);

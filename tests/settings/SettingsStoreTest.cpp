@@ -41,6 +41,46 @@ class ScriptedDialog : public PreferencesDialog {
 
 const std::string KeyPath = "Software\\Orvane Tools\\Quillrun STD";
 
+// The hives on a disk that fills up after a number of saves.
+class DiskFullAfter : public registry::Registry {
+  public:
+    DiskFullAfter(registry::Registry& hives, int saves) : hives_(hives), savesLeft_(saves) {}
+
+    std::unique_ptr<registry::Key> openKey(registry::RootKey root, const std::string& path,
+                                           registry::Access access) override {
+        return wrapped(hives_.openKey(root, path, access));
+    }
+    std::unique_ptr<registry::Key> createKey(registry::RootKey root, const std::string& path) override {
+        return wrapped(hives_.createKey(root, path));
+    }
+
+  private:
+    class FillingKey : public registry::Key {
+      public:
+        FillingKey(std::unique_ptr<registry::Key> key, int& savesLeft)
+            : key_(std::move(key)), savesLeft_(savesLeft) {}
+        std::optional<registry::Value> queryValue(const std::string& name) const override {
+            return key_->queryValue(name);
+        }
+        void setValues(const registry::NamedValues& values) override {
+            if (savesLeft_-- <= 0)
+                throw Error(registry::ERROR_REGISTRY_IO_FAILED, "Registry hive", "No space left on device");
+            key_->setValues(values);
+        }
+
+      private:
+        std::unique_ptr<registry::Key> key_;
+        int& savesLeft_;
+    };
+
+    std::unique_ptr<registry::Key> wrapped(std::unique_ptr<registry::Key> key) {
+        return key ? std::make_unique<FillingKey>(std::move(key), savesLeft_) : nullptr;
+    }
+
+    registry::Registry& hives_;
+    int savesLeft_;
+};
+
 class SettingsStoreTest : public ::testing::Test {
   protected:
     void SetUp() override { installMessagePresenter(&messages); }
@@ -50,11 +90,13 @@ class SettingsStoreTest : public ::testing::Test {
         return folder.path().toStdString() + "/" + root + ".hive";
     }
 
-    // Runs the store once; the user answers the dialog with `user` (nullptr: no dialog expected).
-    std::string load(std::function<void(ScriptedDialog&)> user = nullptr) {
+    // Runs the store once on `registry`; the user answers the dialog with `user` (nullptr: no dialog
+    // expected).
+    std::string load(std::function<void(ScriptedDialog&)> user = nullptr) { return loadFrom(hives, user); }
+    std::string loadFrom(registry::Registry& registry, std::function<void(ScriptedDialog&)> user) {
         shownDialogs = 0;
         store = std::make_unique<SettingsStore>(SettingsServices{
-            hives, version,
+            registry, version,
             [this, user] {
                 ++shownDialogs;
                 return std::make_unique<ScriptedDialog>([this, user](ScriptedDialog& dialog) {
@@ -145,6 +187,30 @@ TEST_F(SettingsStoreTest, OkWritesAllEightValuesWithScrambledPasswords) {
     EXPECT_EQ(settings.DefaultReportLocation, "/home/ann/reports");
     EXPECT_EQ(settings.DefaultPassword, "p\xc3\xa4ss \xe5\xaf\x86");
     EXPECT_EQ(settings.DefaultUserID, "ann");
+}
+
+// A save cut short keeps the whole old set or takes the whole new one, and what the program goes on
+// with is what was saved.
+TEST_F(SettingsStoreTest, OkSavesTheWholeSetOrNothing) {
+    for (const int savesBeforeTheDiskIsFull : {0, 1}) {
+        storeComplete();
+        messages.shown.clear();
+        settings = {};
+        settings.ShowPreferencesRequested = true;
+        DiskFullAfter disk(hives, savesBeforeTheDiskIsFull);
+        const std::string result = loadFrom(disk, confirmWithValues);
+        const bool saved = result == "OK";
+        EXPECT_EQ(saved, savesBeforeTheDiskIsFull > 0);
+        EXPECT_EQ(messages.shown.size(), saved ? 0U : 1U);
+        EXPECT_EQ(stored(HKEY_CURRENT_USER, "ReportWriter"),
+                  saved ? "/opt/designer/crw32.exe" : "/opt/designer/CRW32.EXE");
+        EXPECT_EQ(stored(HKEY_CURRENT_USER, "DefaultReportLocation"),
+                  saved ? "/home/ann/reports" : "/srv/reports/");
+        EXPECT_EQ(stored(HKEY_CURRENT_USER, "DefaultConnectionType"), saved ? "3" : "4");
+        EXPECT_EQ(stored(HKEY_CURRENT_USER, "DefaultReportRunType"), saved ? "VIEW" : "EXPORT");
+        EXPECT_EQ(settings.DefaultReportRunType, stored(HKEY_CURRENT_USER, "DefaultReportRunType"));
+        EXPECT_EQ(settings.ReportWriter, stored(HKEY_CURRENT_USER, "ReportWriter"));
+    }
 }
 
 TEST_F(SettingsStoreTest, CompleteKeyLoadsWithoutDialogUnlessAskedOrTheFolderIsBlank) {

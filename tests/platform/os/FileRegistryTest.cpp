@@ -196,6 +196,64 @@ TEST_F(FileRegistryTest, SavesThroughASymbolicLink) {
     EXPECT_TRUE(target.readAll().contains("\"DefaultUserID\" = sz \"bob\""));
 }
 
+// A save replaces the file with one of this user, so a hive or lock of another user would be taken
+// over; it is refused, read or written, as a credentials file is.
+TEST_F(FileRegistryTest, AHiveOrLockOfAnotherUserIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to another user";
+    constexpr uid_t Other = 65534;
+    const std::string theirs = folder.path().toStdString() + "/theirs";
+    const std::string theirHive = theirs + "/HKEY_CURRENT_USER.hive";
+    QDir().mkpath(QString::fromStdString(theirs));
+    QDir().mkpath(QString::fromStdString(hives));
+    FileRegistry{{theirHive, ""}}.createKey(HKEY_CURRENT_USER, KeyPath)->setValue("DefaultUserID", sz("ann"));
+    ASSERT_EQ(::chown(theirHive.c_str(), Other, Other), 0);
+    ASSERT_EQ(::unlink((theirHive + ".lock").c_str()), 0);
+    const auto expectRefused = [](const std::function<void()>& action, const std::string& reason) {
+        try {
+            action();
+            ADD_FAILURE() << "not refused: " << reason;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.number(), registry::ERROR_ACCESS_DENIED);
+            EXPECT_NE(error.description().find(reason), std::string::npos) << error.description();
+        }
+    };
+
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string reason;
+    };
+    const Case hiveCases[] = {
+        {"their hive itself", theirHive, theirHive + " belongs to another user"},
+        {"a link to it", userHive, userHive + " leads to " + theirHive + ", which belongs to another user"},
+    };
+    ASSERT_EQ(::symlink(theirHive.c_str(), userHive.c_str()), 0);
+    for (const Case& c : hiveCases) {
+        SCOPED_TRACE(c.what);
+        FileRegistry hive{{c.path, ""}};
+        expectRefused([&] { hive.openKey(HKEY_CURRENT_USER, KeyPath, Access::Read); }, c.reason);
+        expectRefused([&] { hive.openKey(HKEY_CURRENT_USER, KeyPath, Access::Full); }, c.reason);
+        expectRefused([&] { hive.createKey(HKEY_CURRENT_USER, KeyPath); }, c.reason);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(theirHive.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, Other);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(theirHive + ".lock")));
+
+    // The lock beside an own hive: another user's file, or a link anywhere.
+    ASSERT_EQ(::unlink(userHive.c_str()), 0);
+    const std::string lock = userHive + ".lock";
+    registry.createKey(HKEY_CURRENT_USER, KeyPath);
+    ASSERT_EQ(::chown(lock.c_str(), Other, Other), 0);
+    expectRefused([&] { registry.createKey(HKEY_CURRENT_USER, KeyPath); }, lock + " belongs to another user");
+    ASSERT_EQ(::unlink(lock.c_str()), 0);
+    ASSERT_EQ(::symlink(theirHive.c_str(), lock.c_str()), 0);
+    expectRefused([&] { registry.createKey(HKEY_CURRENT_USER, KeyPath); }, lock + " is a symbolic link");
+    ASSERT_EQ(::stat(theirHive.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, Other);
+}
+
 TEST(HiveLocations, OneVariableMovesBothRootsElseUserConfigAndEtc) {
     struct Case {
         std::map<std::string, std::string> environment;

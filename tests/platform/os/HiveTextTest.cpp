@@ -51,13 +51,13 @@ TEST(HiveText, KeepsEveryValueTypeAndByteThroughSaveAndRead) {
 
     const Hive read = parsedOrFail(text);
     ASSERT_EQ(read.keys().size(), 3U);
-    EXPECT_EQ(read.keys()[0].path, "Software");
+    EXPECT_EQ(read.keys()[0].path(), "Software");
     const HiveKey* readKey = read.findKey("software\\ORVANE TOOLS\\quillrun std");
     ASSERT_NE(readKey, nullptr);
-    ASSERT_EQ(readKey->values.size(), key.values.size());
-    for (std::size_t i = 0; i < key.values.size(); ++i) {
-        EXPECT_EQ(readKey->values[i].name, key.values[i].name);
-        EXPECT_EQ(readKey->values[i].value, key.values[i].value) << key.values[i].name;
+    ASSERT_EQ(readKey->values().size(), key.values().size());
+    for (std::size_t i = 0; i < key.values().size(); ++i) {
+        EXPECT_EQ(readKey->values()[i].name, key.values()[i].name);
+        EXPECT_EQ(readKey->values()[i].value, key.values()[i].value) << key.values()[i].name;
     }
 }
 
@@ -79,10 +79,36 @@ TEST(HiveText, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
     EXPECT_TRUE(key.setValue("DefaultUserID", {registry::REG_SZ, "a"}));
     EXPECT_TRUE(key.setValue("DEFAULTUSERID", {registry::REG_SZ, "b"}));
     EXPECT_FALSE(key.setValue("defaultuserid", {registry::REG_SZ, "b"}));
-    ASSERT_EQ(key.values.size(), 1U);
-    EXPECT_EQ(key.values[0].name, "DefaultUserID");
+    ASSERT_EQ(key.values().size(), 1U);
+    EXPECT_EQ(key.values()[0].name, "DefaultUserID");
     EXPECT_FALSE(hive.ensureKey("SOFTWARE\\QUILLRUN"));
     EXPECT_TRUE(sameName("Ärger", "äRGER"));
+}
+
+// Each name is found through an index, so a large hive reads and saves in one pass.
+TEST(HiveText, AHundredThousandValuesKeepTheirNamesAndOrder) {
+    Hive hive;
+    HiveKey& settings = hive.key("Software\\Settings");
+    for (int i = 0; i < 50000; ++i)
+        settings.setValue("Value " + std::to_string(i), sz(std::to_string(i)));
+    for (int k = 0; k < 1000; ++k)
+        for (int i = 0; i < 50; ++i)
+            hive.key("Software\\Key " + std::to_string(k)).setValue("v" + std::to_string(i), sz("x"));
+
+    const std::string text = formatHive(hive);
+    const Hive read = parsedOrFail(text);
+    EXPECT_EQ(formatHive(read), text);
+    ASSERT_EQ(read.keys().size(), 1002U);
+    const HiveKey* key = read.findKey("SOFTWARE\\settings");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->values().size(), 50000U);
+    EXPECT_EQ(key->values()[49999].name, "Value 49999");
+    EXPECT_EQ(key->findValue("VALUE 31415")->value, sz("31415"));
+    EXPECT_EQ(read.findKey("software\\KEY 999")->findValue("V49")->value, sz("x"));
+
+    const auto duplicate = parseHive(text + "[software\\key 500]\n");
+    ASSERT_TRUE(std::holds_alternative<HiveSyntaxError>(duplicate));
+    EXPECT_NE(std::get<HiveSyntaxError>(duplicate).message.find("appears twice"), std::string::npos);
 }
 
 TEST(HiveText, KeyPathsAreNamesSeparatedBySingleBackslashes) {
