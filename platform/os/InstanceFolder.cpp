@@ -4,9 +4,12 @@
 #include "api/SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,13 +39,37 @@ QString privateFolder(const QString& path) {
     return path;
 }
 
+QString cacheFolder() {
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    // XDG locations ignore a relative path here.
+    if (cache.startsWith('/'))
+        return cache;
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        if (const passwd* user = getpwuid(geteuid()))
+            home = QFile::decodeName(user->pw_dir);
+    return home + QStringLiteral("/.cache");
+}
+
+// Missing folders on the way are made as the user's own.
+void makeFolders(const QString& folder) {
+    if (QFileInfo::exists(folder))
+        return;
+    makeFolders(QFileInfo(folder).path());
+    QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 } // namespace
 
 QString instanceFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
         return privateFolder(runtime + QStringLiteral("/quillrun"));
-    return privateFolder(QDir::tempPath() + QStringLiteral("/quillrun-%1").arg(geteuid()));
+    // A name in the shared temporary folder could be taken first by another user; the user's own cache
+    // cannot. The host's name keeps apart the machines that share one home.
+    const QString folder = cacheFolder() + QStringLiteral("/quillrun");
+    makeFolders(folder);
+    return privateFolder(folder + QStringLiteral("/instance-") + QSysInfo::machineHostName());
 }
 
 bool ownSocketExists(const QString& path) {

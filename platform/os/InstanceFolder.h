@@ -5,9 +5,10 @@
 namespace qr::os {
 
 // The per-user folder that holds the single-instance sockets: "$XDG_RUNTIME_DIR/quillrun", or
-// "quillrun-<uid>" in the temporary folder when no runtime folder is set. Created mode 0700; an
-// existing one is used only when it is a real folder owned by this user (its mode is then tightened
-// to 0700). Throws qr::Error INSTANCE_FOLDER_REFUSED otherwise.
+// "quillrun/instance-<host>" in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache) when no
+// runtime folder is set. Created mode 0700; an existing one is used only when it is a real folder
+// owned by this user (its mode is then tightened to 0700). Throws qr::Error INSTANCE_FOLDER_REFUSED
+// otherwise.
 QString instanceFolder();
 
 // Whether a socket of this user lies at `path`. Throws qr::Error INSTANCE_FOLDER_REFUSED when
