@@ -1,5 +1,5 @@
 // quillrun-workgroup: edits the users of a workgroup file (docs/security.md) on the desktop.
-#include "api/DisplayCheck.h"
+#include "os/WindowPlatformStart.h"
 #include "workgroup/WorkgroupPrompts.h"
 #include "workgroup/WorkgroupWindow.h"
 
@@ -12,12 +12,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: quillrun-workgroup [workgroup-file.qwg]\n";
         return 64;
     }
-    if (!qr::displayAvailable([](const char* name) { return qEnvironmentVariable(name).toStdString(); })) {
-        std::cerr << "quillrun-workgroup: no display; it is a desktop program (quillrun-password prints a "
-                     "hash without one)\n";
+    const char* const hint = "; it is a desktop program (quillrun-password prints a hash without one)";
+    if (const std::string problem = qr::os::prepareWindowPlatform(); !problem.empty()) {
+        std::cerr << "quillrun-workgroup: " << problem << hint << '\n';
         return 69;
     }
-    QApplication application(argc, argv);
+    const auto application =
+        qr::os::openApplication<QApplication>(argc, argv, "quillrun-workgroup", hint, 69);
     qr::workgroup::DialogPrompts prompts;
     qr::workgroup::WorkgroupWindow window(prompts);
     window.resize(window.sizeHint().expandedTo({480, 320}));

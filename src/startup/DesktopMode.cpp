@@ -1,12 +1,12 @@
 #include "startup/DesktopMode.h"
 
-#include "api/DisplayCheck.h"
 #include "api/ReportViewer.h"
 #include "os/DesktopHelpViewer.h"
 #include "os/DesktopLauncher.h"
 #include "os/FileRegistry.h"
 #include "os/LinuxSystemVersion.h"
 #include "os/LocalSocketInstance.h"
+#include "os/WindowPlatformStart.h"
 #include "reportrt/ReportApplication.h"
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
 #include "startup/WidgetReport.h"
@@ -17,20 +17,24 @@
 
 #include <QApplication>
 
+#include <memory>
+
 namespace qr {
 
 namespace {
 
-bool haveDisplay() {
-    return displayAvailable([](const char* name) { return qEnvironmentVariable(name).toStdString(); });
+const char* const BatchHint = "; run a report with -b (see --help)";
+
+std::unique_ptr<QApplication> openApplication(int& argc, char** argv) {
+    return os::openApplication<QApplication>(argc, argv, "quillrun", BatchHint, exitstatus::Unavailable);
 }
 
 } // namespace
 
 bool showSwitchHelpWindow(int& argc, char** argv) {
-    if (!haveDisplay())
+    if (!os::prepareWindowPlatform().empty())
         return false;
-    QApplication application(argc, argv);
+    const auto application = openApplication(argc, argv);
     const auto widgetReport = startWidgetReportFromEnvironment();
     frmBatchSwitches window;
     window.exec();
@@ -38,10 +42,9 @@ bool showSwitchHelpWindow(int& argc, char** argv) {
 }
 
 Ending runMainWindow(int& argc, char** argv) {
-    if (!haveDisplay())
-        return {exitstatus::Unavailable, "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
-                                         "unset); run a report with -b (see --help)"};
-    QApplication application(argc, argv);
+    if (const std::string problem = os::prepareWindowPlatform(); !problem.empty())
+        return {exitstatus::Unavailable, problem + BatchHint};
+    const auto application = openApplication(argc, argv);
     const auto widgetReport = startWidgetReportFromEnvironment();
     MessageBoxPresenter presenter;
     installMessagePresenter(&presenter);

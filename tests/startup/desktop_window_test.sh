@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # quillrun's windows on a private X server: the main window opens under its title, a second start
-# raises the first and ends with 0, -h shows the switch help window; without a display the window
-# is refused with 69 and the help is printed. With SCREENSHOT_DIR set it also saves the help window
-# at 96 and at 192 dots per inch there (the walk tests take the main window's pictures).
+# raises the first and ends with 0, -h shows the switch help window; without a display, or with one
+# that cannot be opened, the window is refused with 69 and the help is printed. With SCREENSHOT_DIR
+# set it also saves the help window at 96 and at 192 dots per inch there (the walk tests take the
+# main window's pictures).
 # Arguments: quillrun, the source tree.
 set -uo pipefail
 source "$2/tests/support/end_to_end.sh"
@@ -14,6 +15,11 @@ no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 status=$?
 [ "$status" -eq 69 ] || fail "without a display the window start ended with $status, not 69"
 grep -q "no display" "$work/err" || fail "without a display nothing was said: $(cat "$work/err")"
+# A display named but not to be opened: no server there (in the field, an X server resetting after
+# its last client left refuses a connection the same way), or only a Wayland display, which needs a
+# plugin and a compositor.
+expect_display_refused "DISPLAY=$(unused_display)" "$quillrun"
+expect_display_refused "WAYLAND_DISPLAY=quillrun-test-none" "$quillrun"
 "${no_display[@]}" "$quillrun" -h >"$work/help.txt" || fail "the help without a display failed"
 [ "$(wc -l <"$work/help.txt")" -eq 16 ] || fail "the help without a display is not its fifteen lines and where the rest is"
 

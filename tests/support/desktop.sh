@@ -16,6 +16,28 @@ stop_services() {
     stop_xvfb
 }
 
+# Runs a desktop program with only this display variable set, where its display cannot be opened,
+# and checks that it ends with 69 and one line saying why, never with Qt's abort.
+expect_display_refused() { # variable=value program [arguments...]
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$1" "${@:2}" >/dev/null 2>"$work/err"
+    local status=$?
+    [ "$status" -eq 69 ] || fail "$(basename "$2") with only $1 ended with $status, not 69: $(cat "$work/err")"
+    if [ "$(wc -l <"$work/err")" -ne 1 ] || ! grep -q "display" "$work/err"; then
+        fail "$(basename "$2") with only $1 did not say why in one line: $(cat "$work/err")"
+    fi
+}
+
+# An X display name that no server on this machine answers.
+unused_display() {
+    local n
+    for n in $(seq 900 999); do
+        if ! [ -e "/tmp/.X11-unix/X$n" ] && ! [ -e "/tmp/.X$n-lock" ]; then
+            echo ":$n"
+            return
+        fi
+    done
+}
+
 # Waits (bounded) for a visible window of exactly this title and prints its id.
 window_named() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
 

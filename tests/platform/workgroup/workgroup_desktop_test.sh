@@ -20,6 +20,8 @@ for platform in "" xcb; do
     grep -q "no display" "$work/err" || fail "without a display the tool did not say so: $(cat "$work/err")"
 done
 
+expect_display_refused "DISPLAY=$(unused_display)" "$tool" "$work/none.qwg"
+
 echo "# Staff of the sales office" >"$work/staff.qwg"
 for user in admin analyst "Mary Jones"; do
     hash=$(echo "$user-pw" | "$password_tool") || exit 1
