@@ -76,6 +76,7 @@ bool peerIsThisUser(int descriptor) {
 LocalSocketInstance::~LocalSocketInstance() {
     if (listener_ < 0)
         return;
+    waiting_.reset();
     ::close(listener_);
     ::unlink(QFile::encodeName(path_).constData());
     if (spare_ >= 0)
