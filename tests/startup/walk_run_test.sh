@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window walked like a person with the mouse and the keyboard on a private X server: the report
 # information of sales.rpt; a View run with the viewer's next page, zoom and find; a run that stops
-# at the selection formula, is edited and goes on with only the matching records.
+# at the selection formula, is edited and goes on with only the matching records; one whose edited
+# formula is broken.
 # Arguments: quillrun, the source tree, the build tree.
 set -uo pipefail
 source "$2/tests/support/desktop_walk.sh"
@@ -60,5 +61,25 @@ wait_for "the filtered report is not laid out" shows "$main" pageCount "of 1"
 expect_found "Lindenbaum GmbH" "Match 1 of " "the edited formula"
 expect_found "Hanse Kontor" "No match" "the edited formula"
 shot 04c-only-matching changed
+
+# A formula broken at the second step: the formula error's box, then the window as it was before
+# the run, with the formula box empty.
+back_to_selection
+click "$main" chkReturnSelectionRecord
+click "$main" cmdRunReport
+wait_for "the run does not wait at Continue again" shows "$main" cmdRunReport Continue
+click "$main" txtSelectionRecord
+keys "$main" ctrl+a BackSpace
+type_into "$main" '{Orders.quantity} >>> 1'
+wait_for "the broken formula is not in its box" shows "$main" txtSelectionRecord '{Orders.quantity} >>> 1'
+click "$main" cmdRunReport
+wait_for "a broken formula gives no 20515 box" shows_matching Quillrun qt_msgbox_label "Error Number  20515"
+shot 04d-broken-formula changed
+keys Quillrun Return
+wait_for "the error box stays open" eval '! box_shown Quillrun'
+wait_for "the broken formula stays in its box" shows "$main" txtSelectionRecord ""
+shows "$main" cmdRunReport "Run Report" || fail "the run button does not read Run Report after the error"
+usable "$main" chkReturnSelectionRecord || fail "the formula check box is not usable after the error"
+shows "$main" vseMainTab 0 || fail "the error leaves the Preview tab shown"
 
 finish walk_run

@@ -5,7 +5,6 @@
 #include "ui/dialogs/NamedWidgets.h"
 #include "ui/dialogs/SecurityList.h"
 #include "ui/dialogs/Twips.h"
-#include "ui/main/ErrorHints.h"
 #include "ui/main/EvenGrowthLayout.h"
 #include "ui/main/Hourglass.h"
 #include "util/AsError.h"
@@ -414,14 +413,15 @@ void frmMain::lockPreview() {
 }
 
 void frmMain::showViewerError(const Error& error) {
-    // The viewer may call from inside its own work: the window answers once that has returned.
+    // The viewer may call from inside its own work: the window answers once that has returned. A
+    // formula is only read when the viewer lays the report out, so this is where a broken one of
+    // a run's second step fails: the window goes back as after any error of the run.
     QMetaObject::invokeMethod(
         this,
         [this, error] {
             vseMainTab->setCurrentIndex(SelectionTab);
             lockPreview();
-            if (const auto text = explainedErrorText(error, runErrorHints()))
-                MsgBox(*text);
+            showRunError(error);
         },
         Qt::QueuedConnection);
 }

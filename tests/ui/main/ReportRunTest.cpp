@@ -210,17 +210,24 @@ TEST_F(ReportRunTest, NoSelectionOrAVanishedFileOpensNothing) {
     EXPECT_FALSE(contains("openReport(\"" + path + "\")"));
 }
 
-TEST_F(ReportRunTest, AViewerDataErrorShowsTheRunsBoxAndLocksPreviewButACancelIsSilent) {
+TEST_F(ReportRunTest, AViewerDataErrorShowsTheRunsBoxAndReturnsToBrowseButACancelIsSilent) {
     loadWithReport();
     const std::pair<long, bool> cases[] = {{runtime::errors::LogOnRefused, true},
                                            {runtime::errors::Cancelled, false}};
     for (const auto& [number, boxShown] : cases) {
         presenter.shown.clear();
+        // The formula is read when the viewer lays the report out: a second step fails there.
+        tickFormulaBox();
+        click("cmdRunReport");
+        control<QPlainTextEdit>("txtSelectionRecord")->setPlainText("{Orders.quantity} >>> 1");
         viewer->failOnView = Error(number, "Report viewer", "reading the data failed");
         click("cmdRunReport");
         QCoreApplication::processEvents();
         EXPECT_EQ(tabs()->currentIndex(), 0);
         EXPECT_FALSE(tabs()->isTabEnabled(1));
+        EXPECT_EQ(runCaption(), "Run Report");
+        EXPECT_EQ(control<QPlainTextEdit>("txtSelectionRecord")->toPlainText(), "");
+        EXPECT_TRUE(control<QCheckBox>("chkReturnSelectionRecord")->isEnabled());
         ASSERT_EQ(presenter.shown.size(), boxShown ? 1U : 0U);
         if (boxShown) {
             EXPECT_NE(presenter.shown[0].text.find("User ID and Password may be Required"),
