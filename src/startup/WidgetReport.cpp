@@ -110,8 +110,8 @@ class Lines {
             valueOf(widget));
         if (const auto* tabs = qobject_cast<const QTabWidget*>(&widget))
             addTabs(*tabs->tabBar(), name);
-        else if (const auto* list = qobject_cast<const QListWidget*>(&widget))
-            addEntries(*list, name);
+        else if (qobject_cast<const QListWidget*>(&widget) || qobject_cast<const QTableWidget*>(&widget))
+            addEntries(static_cast<const QAbstractItemView&>(widget), name);
     }
 
     QString text() const { return text_; }
@@ -123,14 +123,18 @@ class Lines {
                 bar.isTabEnabled(tab), {}, bar.tabText(tab));
     }
 
-    // Entries are named by their text, and visible when they lie inside the list's view.
-    void addEntries(const QListWidget& list, const QString& name) {
+    // Entries of a list and rows of a grid are named by their first text, and visible when they lie
+    // wholly inside the view.
+    void addEntries(const QAbstractItemView& list, const QString& name) {
         const QWidget& view = *list.viewport();
-        for (int row = 0; row < list.count(); ++row) {
-            const QListWidgetItem& item = *list.item(row);
-            const QRect rect = list.visualItemRect(&item);
-            add(view, rect, QStringLiteral("%1[%2]").arg(name, item.text()),
-                list.isVisible() && view.rect().contains(rect), list.isEnabled(), {}, item.text());
+        const QAbstractItemModel& model = *list.model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QRect rect;
+            for (int column = 0; column < model.columnCount(); ++column)
+                rect |= list.visualRect(model.index(row, column));
+            const QString text = model.index(row, 0).data().toString();
+            add(view, rect, QStringLiteral("%1[%2]").arg(name, text),
+                list.isVisible() && view.rect().contains(rect), list.isEnabled(), {}, text);
         }
     }
 

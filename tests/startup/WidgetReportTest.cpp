@@ -1,12 +1,14 @@
 #include "startup/WidgetReport.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,18 @@ TEST(WidgetReportTest, DescribesTheNamedWidgetsOfVisibleWindows) {
     auto* list = add<QListWidget>(window, "list");
     list->addItems({"a.rpt", "b.rpt"});
     list->setCurrentRow(1);
+    // Three rows of 20 pixels in a view 50 high: the third is cut off.
+    auto* grid = add<QTableWidget>(window, "grid");
+    grid->setColumnCount(2);
+    for (const char* property : {"Title", "Author", "Comments"}) {
+        grid->insertRow(grid->rowCount());
+        grid->setItem(grid->rowCount() - 1, 0, new QTableWidgetItem(property));
+    }
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setMinimumSectionSize(20);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->setFixedHeight(2 * grid->frameWidth() + 50);
     add<QLabel>(window, "")->setText("unnamed");
     window.show();
 
@@ -72,6 +86,8 @@ TEST(WidgetReportTest, DescribesTheNamedWidgetsOfVisibleWindows) {
         {"tabs[1]", {"1", "0", "", "Second"}},
         {"list", {"1", "1", "", "b.rpt"}},
         {"list[a.rpt]", {"1", "1", "", "a.rpt"}},
+        {"grid[Author]", {"1", "1", "", "Author"}},
+        {"grid[Comments]", {"0", "1", "", "Comments"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(lines.contains(c.name)) << c.name.toStdString();

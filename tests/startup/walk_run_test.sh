@@ -15,6 +15,9 @@ select_report sales.rpt
 click "$main" cmdGetSummaryInformation
 wait_for "the grid does not show the report's title" \
     shows_matching "$main" gridReportInformation '^Title\|Orders by customer\\n'
+for property in Title Author Comments Template Subject; do
+    is_visible "$main" "gridReportInformation[$property]" || fail "the grid's $property row is not shown whole"
+done
 shot 02b-report-information changed
 
 # View: the Preview tab on page 1, then the next page, a closer zoom and a customer found.

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace qr {
 
@@ -33,24 +34,33 @@ QLayoutItem* EvenGrowthLayout::takeAt(int index) {
     return item;
 }
 
+int EvenGrowthLayout::builtHeight() const {
+    int height = spacing() * std::max(0, count() - 1);
+    for (const Entry& entry : items_)
+        height += entry.builtHeight;
+    return height;
+}
+
+// The height at which the even share of the change brings the tightest item to its minimum.
+int EvenGrowthLayout::leastEvenHeight() const {
+    int tightest = std::numeric_limits<int>::min();
+    for (const Entry& entry : items_)
+        tightest = std::max(tightest, entry.item->minimumSize().height() - entry.builtHeight);
+    return items_.empty() ? 0 : builtHeight() + tightest * count();
+}
+
 QSize EvenGrowthLayout::sizeHint() const {
     int width = 0;
-    int height = spacing() * std::max(0, count() - 1);
-    for (const Entry& entry : items_) {
+    for (const Entry& entry : items_)
         width = std::max(width, entry.item->sizeHint().width());
-        height += std::max(entry.builtHeight, entry.item->minimumSize().height());
-    }
-    return {width, height};
+    return {width, std::max(builtHeight(), leastEvenHeight())};
 }
 
 QSize EvenGrowthLayout::minimumSize() const {
     int width = 0;
-    int height = spacing() * std::max(0, count() - 1);
-    for (const Entry& entry : items_) {
+    for (const Entry& entry : items_)
         width = std::max(width, entry.item->minimumSize().width());
-        height += entry.item->minimumSize().height();
-    }
-    return {width, height};
+    return {width, leastEvenHeight()};
 }
 
 void EvenGrowthLayout::setGeometry(const QRect& rect) {
@@ -58,10 +68,7 @@ void EvenGrowthLayout::setGeometry(const QRect& rect) {
     if (items_.empty())
         return;
     const int gap = spacing();
-    int built = gap * (count() - 1);
-    for (const Entry& entry : items_)
-        built += entry.builtHeight;
-    const int change = rect.height() - built;
+    const int change = rect.height() - builtHeight();
     int top = rect.top();
     for (std::size_t index = 0; index < items_.size(); ++index) {
         const Entry& entry = items_[index];

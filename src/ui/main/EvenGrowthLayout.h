@@ -7,7 +7,8 @@
 namespace qr {
 
 // Stacks widgets top to bottom at their built heights and shares any change of height evenly
-// among them, so each grows or shrinks by the same amount.
+// among them, so each grows or shrinks by the same amount. It asks for at least the height at which
+// that share leaves every widget its minimum height.
 class EvenGrowthLayout : public QLayout {
   public:
     explicit EvenGrowthLayout(QWidget* parent = nullptr) : QLayout(parent) {}
@@ -24,6 +25,9 @@ class EvenGrowthLayout : public QLayout {
     void setGeometry(const QRect& rect) override;
 
   private:
+    int builtHeight() const;
+    int leastEvenHeight() const;
+
     struct Entry {
         QLayoutItem* item;
         int builtHeight;

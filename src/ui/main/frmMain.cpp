@@ -7,6 +7,7 @@
 #include "ui/dialogs/Twips.h"
 #include "ui/main/EvenGrowthLayout.h"
 #include "ui/main/Hourglass.h"
+#include "ui/main/SummaryGrid.h"
 #include "util/AsError.h"
 #include "util/ProgramEnd.h"
 #include "util/Text.h"
@@ -17,7 +18,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -74,15 +74,7 @@ void frmMain::buildControls() {
 
     // Report information and selection criteria.
     cmdGetSummaryInformation = named<QPushButton>("cmdGetSummaryInformation", "Get Report Info.");
-    gridReportInformation = named<QTableWidget>("gridReportInformation", 0, 2);
-    gridReportInformation->setHorizontalHeaderLabels({"Property", "Description"});
-    gridReportInformation->horizontalHeader()->setStretchLastSection(true);
-    gridReportInformation->verticalHeader()->hide();
-    // Rows of one line as high as their text: the grid's built height then shows most of the five
-    // summary rows, and a long comment is elided rather than wrapped out of sight.
-    gridReportInformation->setWordWrap(false);
-    gridReportInformation->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    gridReportInformation->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridReportInformation = named<SummaryGrid>("gridReportInformation");
     auto* vseReportInformation = named<QWidget>("vseReportInformation");
     auto* information = new QVBoxLayout(vseReportInformation);
     information->addWidget(cmdGetSummaryInformation, 0, Qt::AlignRight);
