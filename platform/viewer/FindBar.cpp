@@ -1,22 +1,23 @@
 #include "viewer/FindBar.h"
 
+#include "viewer/ToolIcons.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QToolButton>
 
 namespace qr::viewer {
 
 namespace {
 
-QToolButton* button(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon) {
+QToolButton* button(QWidget* parent, const char* name, const QString& text, ToolIcon icon) {
     auto* made = new QToolButton(parent);
     made->setObjectName(name);
     made->setText(text);
     made->setToolTip(text);
-    made->setIcon(parent->style()->standardIcon(icon));
+    made->setIcon(toolIcon(icon));
     made->setAutoRaise(true);
     return made;
 }
@@ -28,9 +29,9 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent), text_(new QLineEdit(this)),
     text_->setPlaceholderText(tr("Find in report"));
     text_->setClearButtonEnabled(true);
     status_->setObjectName("findStatus");
-    auto* previous = button(this, "findPrevious", tr("Previous match"), QStyle::SP_ArrowUp);
-    auto* next = button(this, "findNext", tr("Next match"), QStyle::SP_ArrowDown);
-    auto* close = button(this, "findClose", tr("Close find bar"), QStyle::SP_DialogCloseButton);
+    auto* previous = button(this, "findPrevious", tr("Previous match"), ToolIcon::PreviousMatch);
+    auto* next = button(this, "findNext", tr("Next match"), ToolIcon::NextMatch);
+    auto* close = button(this, "findClose", tr("Close find bar"), ToolIcon::Close);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);

@@ -4,6 +4,7 @@
 #include "api/ReportRuntime.h"
 #include "viewer/FindBar.h"
 #include "viewer/PageView.h"
+#include "viewer/ToolIcons.h"
 #include "viewer/ViewerErrors.h"
 
 #include <QAction>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -112,12 +112,12 @@ QAction* ReportViewerWidget::addAction(const QString& text, const QString& name,
 
 void ReportViewerWidget::buildToolBar() {
     toolBar_->setObjectName("viewerToolBar");
-    toolBar_->setToolButtonStyle(Qt::ToolButtonFollowStyle);
-    QStyle& look = *style();
-    first_ = addAction(tr("First page"), "firstPage", look.standardIcon(QStyle::SP_MediaSkipBackward),
+    // Icons only, each with its tip: one look whatever the desktop prefers for tool buttons.
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    first_ = addAction(tr("First page"), "firstPage", toolIcon(ToolIcon::FirstPage),
                        {Qt::Key_Home, QKeySequence(Qt::CTRL | Qt::Key_Home)});
-    previous_ = addAction(tr("Previous page"), "previousPage", look.standardIcon(QStyle::SP_ArrowLeft),
-                          {Qt::Key_PageUp});
+    previous_ =
+        addAction(tr("Previous page"), "previousPage", toolIcon(ToolIcon::PreviousPage), {Qt::Key_PageUp});
     pageNumber_ = new QLineEdit(toolBar_);
     pageNumber_->setObjectName("pageNumber");
     pageNumber_->setValidator(new QIntValidator(1, 9999999, pageNumber_));
@@ -129,13 +129,12 @@ void ReportViewerWidget::buildToolBar() {
     pageCount_->setObjectName("pageCount");
     pageCount_->setContentsMargins(4, 0, 4, 0);
     toolBar_->addWidget(pageCount_);
-    next_ =
-        addAction(tr("Next page"), "nextPage", look.standardIcon(QStyle::SP_ArrowRight), {Qt::Key_PageDown});
-    last_ = addAction(tr("Last page"), "lastPage", look.standardIcon(QStyle::SP_MediaSkipForward),
+    next_ = addAction(tr("Next page"), "nextPage", toolIcon(ToolIcon::NextPage), {Qt::Key_PageDown});
+    last_ = addAction(tr("Last page"), "lastPage", toolIcon(ToolIcon::LastPage),
                       {Qt::Key_End, QKeySequence(Qt::CTRL | Qt::Key_End)});
     toolBar_->addSeparator();
 
-    zoomOut_ = addAction(tr("Zoom out"), "zoomOut", {}, {QKeySequence::ZoomOut});
+    zoomOut_ = addAction(tr("Zoom out"), "zoomOut", toolIcon(ToolIcon::ZoomOut), {QKeySequence::ZoomOut});
     zoomBox_ = new QComboBox(toolBar_);
     zoomBox_->setObjectName("zoom");
     zoomBox_->setEditable(true);
@@ -144,15 +143,13 @@ void ReportViewerWidget::buildToolBar() {
         zoomBox_->addItem(tr(choice.text));
     zoomBox_->setMinimumContentsLength(9);
     toolBar_->addWidget(zoomBox_);
-    zoomIn_ = addAction(tr("Zoom in"), "zoomIn", {},
+    zoomIn_ = addAction(tr("Zoom in"), "zoomIn", toolIcon(ToolIcon::ZoomIn),
                         {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     toolBar_->addSeparator();
-    find_ = addAction(tr("Find"), "find", look.standardIcon(QStyle::SP_FileDialogContentsView),
-                      {QKeySequence::Find});
-    print_ = addAction(tr("Print"), "print", {}, {QKeySequence::Print});
-    export_ = addAction(tr("Export"), "export", look.standardIcon(QStyle::SP_DialogSaveButton), {});
-    refresh_ = addAction(tr("Refresh"), "refresh", look.standardIcon(QStyle::SP_BrowserReload),
-                         {QKeySequence::Refresh});
+    find_ = addAction(tr("Find"), "find", toolIcon(ToolIcon::Find), {QKeySequence::Find});
+    print_ = addAction(tr("Print"), "print", toolIcon(ToolIcon::Print), {QKeySequence::Print});
+    export_ = addAction(tr("Export"), "export", toolIcon(ToolIcon::Export), {});
+    refresh_ = addAction(tr("Refresh"), "refresh", toolIcon(ToolIcon::Refresh), {QKeySequence::Refresh});
 
     connect(first_, &QAction::triggered, this, [this] { view_->goToPage(1); });
     connect(previous_, &QAction::triggered, this, [this] { view_->goToPage(view_->currentPage() - 1); });

@@ -25,6 +25,20 @@ click "$main" cmdRunReport
 preview_shown "View"
 wait_for "the viewer has not laid out every page" shows_matching "$main" pageCount '^of [2-9][0-9]*$'
 shot 03a-preview changed
+
+# The viewer's keys as soon as it shows: End, Home, PgDn, PgUp, Ctrl+minus, Ctrl+plus.
+last=$(value_of "$main" pageCount | cut -d' ' -f2)
+for step in End:"$last" Home:1 Next:2 Prior:1; do
+    keys "$main" "${step%%:*}"
+    wait_for "${step%%:*} does not go to page ${step#*:}" shows "$main" pageNumber "${step#*:}"
+done
+for key in ctrl+minus ctrl+plus; do
+    zoom=$(value_of "$main" zoom)
+    keys "$main" "$key"
+    wait_for "$key left the zoom at $zoom" eval '! shows "$main" zoom "$zoom"'
+done
+
+# Its buttons: the next page and a closer zoom; then a customer found.
 click "$main" nextPage
 wait_for "the next page is not page 2" shows "$main" pageNumber 2
 shot 03b-next-page changed

@@ -16,6 +16,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
+
+#include <map>
 
 namespace qr::viewer::testing {
 namespace {
@@ -81,6 +84,32 @@ TEST_F(ViewerTest, GoesToPagesByButtonKeyAndNumber) {
     pages.verticalScrollBar()->setValue(pages.pageRectInView(2).top() - pages.pageRectInView(1).top());
     EXPECT_EQ(pages.currentPage(), 2);
     EXPECT_EQ(pageNumberText(), "2");
+}
+
+TEST_F(ViewerTest, EveryToolbarCommandIsAnIconWithATipThatNamesItsKey) {
+    auto* toolBar = viewer_->findChild<QToolBar*>("viewerToolBar");
+    ASSERT_TRUE(toolBar);
+    const std::map<QString, QString> keys{
+        {"firstPage", "Home"}, {"previousPage", "PgUp"}, {"nextPage", "PgDown"}, {"lastPage", "End"},
+        {"zoomOut", "Ctrl+-"}, {"zoomIn", "Ctrl++"},     {"find", "Ctrl+F"},     {"print", "Ctrl+P"},
+        {"export", ""},        {"refresh", "F5"},
+    };
+    std::map<QString, QString> shown;
+    for (QAction* action : toolBar->actions()) {
+        if (action->isSeparator() || action->objectName().isEmpty())
+            continue;
+        const QString name = action->objectName();
+        EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << name.toStdString() << " has no icon";
+        const QString key = action->shortcut().toString(QKeySequence::PortableText);
+        EXPECT_TRUE(action->toolTip().startsWith(action->text())) << name.toStdString();
+        if (!key.isEmpty()) {
+            EXPECT_TRUE(action->toolTip().contains(action->shortcut().toString(QKeySequence::NativeText)))
+                << action->toolTip().toStdString();
+        }
+        shown[name] = key;
+    }
+    EXPECT_EQ(shown, keys);
+    EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly) << "the commands show words";
 }
 
 TEST_F(ViewerTest, ZoomChangesTheDrawnSize) {
