@@ -23,7 +23,8 @@ tests=(
     googletest libgtest-dev libgmock-dev
     clang-format git
     poppler-utils qpdf libxml2-utils libreoffice-calc libreoffice-writer
-    cups printer-driver-cups-pdf
+    # printing: a private scheduler, a PDF-writing queue, and ipptool to read a job's options back
+    cups printer-driver-cups-pdf cups-ipp-utils
     python3 python3-aiosmtpd openssl
     # desktop programs on a private X server, their screenshots, and another window to cover them
     xvfb xdotool imagemagick x11-utils

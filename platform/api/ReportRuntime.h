@@ -122,6 +122,10 @@ class Application {
     virtual ~Application() = default;
     virtual std::shared_ptr<Report> openReport(const std::string& path) = 0;
     virtual int version() = 0;
+    // Lets the user choose the printer, paper, orientation and copies for this session: every
+    // report opened here prints with them unless it has a printer setup of its own. False when
+    // the user cancels or there is no printer to choose.
+    virtual bool printerSetup(long parentWindow) = 0;
 };
 
 } // namespace qr::runtime

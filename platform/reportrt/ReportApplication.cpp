@@ -27,6 +27,14 @@ class ReportApplication : public runtime::Application {
 
     int version() override { return RuntimeVersion; }
 
+    bool printerSetup(long) override {
+        const std::optional<PrintSettings> choice = dialogsOf(environment_, QStringLiteral("printer dialog"))
+                                                        .choosePrinterSetup(*environment_.printerSetup);
+        if (choice)
+            *environment_.printerSetup = *choice;
+        return choice.has_value();
+    }
+
   private:
     RuntimeEnvironment environment_;
 };
@@ -34,8 +42,12 @@ class ReportApplication : public runtime::Application {
 } // namespace
 
 std::unique_ptr<runtime::Application> createReportApplication(std::shared_ptr<RuntimeDialogs> dialogs) {
-    return std::make_unique<ReportApplication>(
+    return createReportApplication(
         RuntimeEnvironment{std::move(dialogs), std::shared_ptr<PrintQueue>(createCupsPrintQueue())});
+}
+
+std::unique_ptr<runtime::Application> createReportApplication(RuntimeEnvironment environment) {
+    return std::make_unique<ReportApplication>(std::move(environment));
 }
 
 } // namespace qr::reportrt

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/ReportRuntime.h"
-#include "reportrt/common/RuntimeDialogs.h"
+#include "reportrt/RuntimeEnvironment.h"
 
 #include <memory>
 
@@ -11,5 +11,7 @@ namespace qr::reportrt {
 // batch mode gives none, and prints without asking. Reports print through CUPS.
 std::unique_ptr<runtime::Application>
 createReportApplication(std::shared_ptr<RuntimeDialogs> dialogs = nullptr);
+// The same over the environment given.
+std::unique_ptr<runtime::Application> createReportApplication(RuntimeEnvironment environment);
 
 } // namespace qr::reportrt

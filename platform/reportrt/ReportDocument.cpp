@@ -94,24 +94,25 @@ void ReportDocument::setRecordSelectionFormula(const std::string& formula) {
     laidOut_.reset();
 }
 
-RuntimeDialogs& ReportDocument::dialogs(const QString& purpose) {
-    if (!environment_.dialogs)
-        raise(runtime::errors::NotAvailable,
-              QStringLiteral("the %1 needs the interactive mode").arg(purpose));
-    return *environment_.dialogs;
+const PrintSettings& ReportDocument::printerSetupInUse() const {
+    return printerSetup_ ? *printerSetup_ : *environment_.printerSetup;
 }
 
 void ReportDocument::printerSetup(long) {
-    printer_ = chosen(dialogs(QStringLiteral("printer dialog")).choosePrinter(printer_));
+    printerSetup_ = chosen(
+        dialogsOf(environment_, QStringLiteral("printer dialog")).choosePrinterSetup(printerSetupInUse()));
 }
 
 void ReportDocument::printOut(std::optional<bool> promptUser, std::optional<int> copies,
                               std::optional<bool> collated, std::optional<int> startPage,
                               std::optional<int> stopPage) {
-    PrintSettings settings{printer_, copies.value_or(1), collated.value_or(true), startPage.value_or(0),
-                           stopPage.value_or(0)};
+    PrintSettings settings = printerSetupInUse();
+    settings.copies = copies.value_or(settings.copies);
+    settings.collated = collated.value_or(true);
+    settings.firstPage = startPage.value_or(0);
+    settings.lastPage = stopPage.value_or(0);
     if (!promptUser || *promptUser)
-        settings = chosen(dialogs(QStringLiteral("print dialog")).choosePrint(settings));
+        settings = chosen(dialogsOf(environment_, QStringLiteral("print dialog")).choosePrint(settings));
     if (!environment_.printQueue)
         raise(runtime::errors::NotAvailable, QStringLiteral("printing is not available in this build"));
     PrintQueue& queue = *environment_.printQueue;
@@ -186,7 +187,8 @@ void ReportDocument::writePages(PageExporter& exporter) {
 
 void ReportDocument::exportReport(std::optional<bool> promptUser) {
     if (!promptUser || *promptUser) {
-        const ExportChoice choice = chosen(dialogs(QStringLiteral("export dialog")).chooseExport());
+        const ExportChoice choice =
+            chosen(dialogsOf(environment_, QStringLiteral("export dialog")).chooseExport());
         exportOptions_.setDestinationType(runtime::code(runtime::ExportDestination::DiskFile));
         exportOptions_.setFormatType(choice.formatType);
         exportOptions_.setDiskFileName(choice.fileName.toStdString());

@@ -60,8 +60,8 @@ class ReportDocument : public runtime::Report, public PagedReport, private runti
 
   private:
     runtime::Tables& tables() override { return tables_; }
-    // The runtime's dialogs; raises 20551 in the batch mode, which has none.
-    RuntimeDialogs& dialogs(const QString& purpose);
+    // The printer setup the next print starts from: the report's own, else the application's.
+    const PrintSettings& printerSetupInUse() const;
     std::unique_ptr<ProgressReport> startProgress();
     LayoutServices layoutServices(const PagedReport::Progress& progress);
     void writeWithSavedData(QIODevice& out, const QString& targetFolder);
@@ -69,8 +69,8 @@ class ReportDocument : public runtime::Report, public PagedReport, private runti
     const ReportDefinition& definition_;
     QString reportFolder_;
     RuntimeEnvironment environment_;
-    // The printer chosen in printer setup, for this report's next print; empty for the default.
-    QString printer_;
+    // The report's own printer setup, chosen for this report alone.
+    std::optional<PrintSettings> printerSetup_;
     ReportTables tables_;
     OwningCollection<runtime::Section> sections_;
     RecordSource records_;

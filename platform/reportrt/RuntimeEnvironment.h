@@ -11,6 +11,12 @@ namespace qr::reportrt {
 struct RuntimeEnvironment {
     std::shared_ptr<RuntimeDialogs> dialogs; // none in the batch mode
     std::shared_ptr<PrintQueue> printQueue;
+    // What the application's printer setup chose; every report opened through the application
+    // prints with it unless the report has a printer setup of its own.
+    std::shared_ptr<PrintSettings> printerSetup = std::make_shared<PrintSettings>();
 };
+
+// The runtime's dialogs; raises 20551 in the batch mode, which has none.
+RuntimeDialogs& dialogsOf(const RuntimeEnvironment& environment, const QString& purpose);
 
 } // namespace qr::reportrt

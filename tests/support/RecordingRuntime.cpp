@@ -236,6 +236,10 @@ class RecordingApplication : public runtime::Application {
         recording_->record("version");
         return 9;
     }
+    bool printerSetup(long parentWindow) override {
+        recording_->record("printerSetup", std::to_string(parentWindow));
+        return true;
+    }
 
   private:
     std::map<std::string, ReportScript> reports_;

@@ -14,6 +14,8 @@ struct PrintSettings {
     bool collated = true;
     int firstPage = 0;
     int lastPage = 0;
+    QString paper; // the printer's own name of the paper; empty for the paper it uses by default
+    bool landscape = false;
 };
 
 struct ExportChoice {
@@ -35,7 +37,8 @@ class RuntimeDialogs {
     virtual ~RuntimeDialogs() = default;
     virtual std::optional<ExportChoice> chooseExport() = 0;
     virtual std::optional<PrintSettings> choosePrint(const PrintSettings& proposal) = 0;
-    virtual std::optional<QString> choosePrinter(const QString& current) = 0;
+    // Printer setup: the printer, paper, orientation and copies that later prints start from.
+    virtual std::optional<PrintSettings> choosePrinterSetup(const PrintSettings& current) = 0;
     virtual std::unique_ptr<ProgressReport> startProgress(const QString& title) = 0;
 };
 

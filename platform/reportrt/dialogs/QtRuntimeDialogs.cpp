@@ -1,8 +1,10 @@
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
 
 #include "reportrt/dialogs/ExportDialog.h"
+#include "reportrt/dialogs/PrinterSetupDialog.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -35,11 +37,6 @@ class DialogProgress : public ProgressReport {
     QProgressDialog dialog_;
 };
 
-void selectPrinter(QPrinter& printer, const QString& name) {
-    if (!name.isEmpty())
-        printer.setPrinterName(name);
-}
-
 } // namespace
 
 std::optional<ExportChoice> QtRuntimeDialogs::chooseExport() {
@@ -49,9 +46,31 @@ std::optional<ExportChoice> QtRuntimeDialogs::chooseExport() {
     return dialog.choice();
 }
 
+std::optional<PrinterCatalogue> QtRuntimeDialogs::printersFor(const QString& title) {
+    PrinterCatalogue catalogue = printers_();
+    if (catalogue.printers.isEmpty()) {
+        QMessageBox::information(parent_, title,
+                                 QCoreApplication::translate("QtRuntimeDialogs",
+                                                             "There is no printer on this computer.\n\nAdd "
+                                                             "one in the system's printer settings, then try "
+                                                             "again."));
+        return std::nullopt;
+    }
+    return catalogue;
+}
+
 std::optional<PrintSettings> QtRuntimeDialogs::choosePrint(const PrintSettings& proposal) {
+    const QString title = QCoreApplication::translate("QtRuntimeDialogs", "Print");
+    const std::optional<PrinterCatalogue> catalogue = printersFor(title);
+    if (!catalogue)
+        return std::nullopt;
     QPrinter printer;
-    selectPrinter(printer, proposal.printer);
+    if (!proposal.printer.isEmpty())
+        printer.setPrinterName(proposal.printer);
+    for (const QPageSize& paper : catalogue->papers(printer.printerName()))
+        if (paper.key() == proposal.paper)
+            printer.setPageSize(paper);
+    printer.setPageOrientation(proposal.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(proposal.copies);
     printer.setCollateCopies(proposal.collated);
     if (proposal.firstPage > 0 || proposal.lastPage > 0) {
@@ -59,24 +78,30 @@ std::optional<PrintSettings> QtRuntimeDialogs::choosePrint(const PrintSettings& 
         printer.setFromTo(std::max(1, proposal.firstPage), std::max(proposal.firstPage, proposal.lastPage));
     }
     QPrintDialog dialog(&printer, parent_);
+    dialog.setWindowTitle(title);
     // The runtime prints through the printing system; a file is what export is for.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const bool range = printer.printRange() == QPrinter::PageRange;
-    return PrintSettings{printer.printerName(), printer.copyCount(), printer.collateCopies(),
-                         range ? printer.fromPage() : 0, range ? printer.toPage() : 0};
+    return PrintSettings{printer.printerName(),
+                         printer.copyCount(),
+                         printer.collateCopies(),
+                         range ? printer.fromPage() : 0,
+                         range ? printer.toPage() : 0,
+                         printer.pageLayout().pageSize().key(),
+                         printer.pageLayout().orientation() == QPageLayout::Landscape};
 }
 
-std::optional<QString> QtRuntimeDialogs::choosePrinter(const QString& current) {
-    QPrinter printer;
-    selectPrinter(printer, current);
-    QPrintDialog dialog(&printer, parent_);
-    dialog.setWindowTitle(QCoreApplication::translate("QtRuntimeDialogs", "Printer Setup"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+std::optional<PrintSettings> QtRuntimeDialogs::choosePrinterSetup(const PrintSettings& current) {
+    std::optional<PrinterCatalogue> catalogue =
+        printersFor(QCoreApplication::translate("QtRuntimeDialogs", "Printer Setup"));
+    if (!catalogue)
+        return std::nullopt;
+    PrinterSetupDialog dialog(*std::move(catalogue), current, parent_);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return printer.printerName();
+    return dialog.choice();
 }
 
 std::unique_ptr<ProgressReport> QtRuntimeDialogs::startProgress(const QString& title) {

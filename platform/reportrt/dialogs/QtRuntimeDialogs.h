@@ -1,6 +1,9 @@
 #pragma once
 
 #include "reportrt/common/RuntimeDialogs.h"
+#include "reportrt/dialogs/PrinterCatalogue.h"
+
+#include <functional>
 
 class QWidget;
 
@@ -9,15 +12,21 @@ namespace qr::reportrt {
 // The runtime's dialogs as Qt widgets, for the interactive mode.
 class QtRuntimeDialogs : public RuntimeDialogs {
   public:
-    explicit QtRuntimeDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtRuntimeDialogs(QWidget* parent = nullptr,
+                              std::function<PrinterCatalogue()> printers = systemPrinters)
+        : parent_(parent), printers_(std::move(printers)) {}
 
     std::optional<ExportChoice> chooseExport() override;
     std::optional<PrintSettings> choosePrint(const PrintSettings& proposal) override;
-    std::optional<QString> choosePrinter(const QString& current) override;
+    std::optional<PrintSettings> choosePrinterSetup(const PrintSettings& current) override;
     std::unique_ptr<ProgressReport> startProgress(const QString& title) override;
 
   private:
+    // The printers to offer; with none, a box that says so under this title, and nothing.
+    std::optional<PrinterCatalogue> printersFor(const QString& title);
+
     QWidget* parent_;
+    std::function<PrinterCatalogue()> printers_;
 };
 
 } // namespace qr::reportrt

@@ -45,6 +45,11 @@ class CupsPrintQueue : public PrintQueue {
                               settings.collated ? "separate-documents-collated-copies"
                                                 : "separate-documents-uncollated-copies",
                               count, &options);
+        if (!settings.paper.isEmpty())
+            count = cupsAddOption("media", settings.paper.toUtf8().constData(), count, &options);
+        // Portrait is left to the printing system, which turns a landscape page to fit the paper.
+        if (settings.landscape)
+            count = cupsAddOption("orientation-requested", "4", count, &options);
         if (settings.firstPage > 0 || settings.lastPage > 0) {
             const QByteArray range = QByteArray::number(std::max(1, settings.firstPage)) + '-' +
                                      (settings.lastPage > 0 ? QByteArray::number(settings.lastPage) : "");

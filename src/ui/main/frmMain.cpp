@@ -22,8 +22,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -47,8 +45,7 @@ const char* frmMain::webSiteAddress() {
 frmMain::frmMain(MainWindowServices services)
     : services_(std::move(services)),
       settings_({services_.registry, services_.systemVersion, services_.newPreferencesDialog,
-                 [this] { return File1->path().toStdString(); }}),
-      printer_(std::make_unique<QPrinter>()) {
+                 [this] { return File1->path().toStdString(); }}) {
     setObjectName("frmMain");
     setWindowTitle("Quillrun Zudederu");
     buildControls();
@@ -362,12 +359,10 @@ void frmMain::abandonSecondStep() {
     txtSelectionRecord->clear();
 }
 
+// The runtime keeps the choice for every report it opens, so the next print of the window and of
+// the viewer uses it.
 void frmMain::mnuFilePrinterSetup_Click() {
-    Hourglass hourglass;
-    QPrintDialog dialog(printer_.get(), this);
-    dialog.setObjectName("CommonDialogPrint");
-    hourglass.stop();
-    dialog.exec();
+    ReportApplication->printerSetup(0);
 }
 
 void frmMain::mnuDefaultReport_Click() {

@@ -18,7 +18,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -120,7 +119,6 @@ class frmMain : public QMainWindow, private LogonFields {
     bool busy_ = false;
     bool ending_ = false;
     std::string helpFile_;
-    std::unique_ptr<QPrinter> printer_;
     viewer::ReportViewer* CRViewer1 = nullptr;
 
     QTabWidget* vseMainTab;

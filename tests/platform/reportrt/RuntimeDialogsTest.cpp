@@ -1,5 +1,6 @@
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/ReportApplication.h"
 #include "reportrt/ReportDocument.h"
 #include "reportrt/common/TerminalProgress.h"
 #include "reportrt/definition/ReportFileReader.h"
@@ -41,7 +42,10 @@ class FakeDialogs : public RuntimeDialogs {
         proposals.push_back(proposal);
         return printChoice;
     }
-    std::optional<QString> choosePrinter(const QString&) override { return printerChoice; }
+    std::optional<PrintSettings> choosePrinterSetup(const PrintSettings& current) override {
+        setupProposals.push_back(current);
+        return printerChoice;
+    }
     std::unique_ptr<ProgressReport> startProgress(const QString&) override {
         struct Cancelling : ProgressReport {
             bool update(qlonglong) override { return false; }
@@ -53,8 +57,9 @@ class FakeDialogs : public RuntimeDialogs {
 
     std::optional<ExportChoice> exportChoice;
     std::optional<PrintSettings> printChoice;
-    std::optional<QString> printerChoice;
+    std::optional<PrintSettings> printerChoice;
     std::vector<PrintSettings> proposals;
+    std::vector<PrintSettings> setupProposals;
     bool cancelProgress = false;
 };
 
@@ -102,18 +107,52 @@ TEST_F(RuntimeDialogsTest, BatchPrintGoesToTheDefaultPrinterWithoutAsking) {
 
 TEST_F(RuntimeDialogsTest, PrinterSetupIsKeptForTheNextPrintAndAVanishedPrinterIsAnError) {
     const auto report = open(true);
-    dialogs_->printerChoice = "Lab";
+    dialogs_->printerChoice = PrintSettings{"Lab", 3, true, 0, 0, "Letter", true};
     report->printerSetup(0);
     report->printOut(false);
     ASSERT_EQ(queue_->sent.size(), 1u);
     EXPECT_EQ(queue_->sent[0].printer, "Lab");
+    EXPECT_EQ(queue_->sent[0].copies, 3);
+    EXPECT_EQ(queue_->sent[0].paper, "Letter");
+    EXPECT_TRUE(queue_->sent[0].landscape);
     dialogs_->printChoice = PrintSettings{"Lab", 2, false, 1, 1};
     report->printOut();
     EXPECT_EQ(dialogs_->proposals.back().printer, "Lab");
+    EXPECT_EQ(dialogs_->proposals.back().paper, "Letter");
     EXPECT_EQ(queue_->sent.back().copies, 2);
     queue_->printers.removeAll("Lab");
     EXPECT_EQ(errorNumber([&] { report->printOut(false); }), runtime::errors::PrinterNotFound);
     EXPECT_EQ(queue_->sent.size(), 2u) << "no silent fallback to another printer";
+}
+
+TEST_F(RuntimeDialogsTest, TheApplicationsPrinterSetupReachesEveryReportWithoutOneOfItsOwn) {
+    const auto application = createReportApplication(RuntimeEnvironment{dialogs_, queue_});
+    dialogs_->printerChoice = std::nullopt;
+    EXPECT_FALSE(application->printerSetup(0)) << "cancelled";
+    dialogs_->printerChoice = PrintSettings{"Lab", 2, true, 0, 0, "A5", false};
+    EXPECT_TRUE(application->printerSetup(0));
+    const QString path = dir_.filePath("plain.rpt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        R"(<report formatVersion="1"><sections><section kind="details" height="14"/></sections></report>)");
+    file.close();
+    const auto first = application->openReport(path.toStdString());
+    const auto second = application->openReport(path.toStdString());
+    first->printOut(false);
+    ASSERT_EQ(queue_->sent.size(), 1u);
+    EXPECT_EQ(queue_->sent[0].printer, "Lab");
+    EXPECT_EQ(queue_->sent[0].copies, 2);
+    EXPECT_EQ(queue_->sent[0].paper, "A5");
+
+    // A report's own setup starts from the session's and stays its own.
+    dialogs_->printerChoice = PrintSettings{"Office"};
+    second->printerSetup(0);
+    EXPECT_EQ(dialogs_->setupProposals.back().printer, "Lab");
+    second->printOut(false);
+    first->printOut(false);
+    EXPECT_EQ(queue_->sent[1].printer, "Office");
+    EXPECT_EQ(queue_->sent[2].printer, "Lab");
 }
 
 TEST_F(RuntimeDialogsTest, CancellingADialogRaises20545AndDoesNothing) {

@@ -2,55 +2,12 @@
 # Printing end to end through a private CUPS scheduler with a PDF-writing queue (cups-pdf).
 # cups-pdf re-renders the pages, so they are counted and rendered rather than read as text.
 set -uo pipefail
-cupsd_pid=
-stop_services() {
-    if [ -n "$cupsd_pid" ]; then kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null; fi
-}
+stop_services() { stop_cupsd; }
 source "$(dirname "$0")/../../support/end_to_end.sh"
+source "$(dirname "$0")/../../support/cups.sh"
 copy_sales_example
-unset LPDEST PRINTER
-
-mkdir -p "$work/root" "$work/spool" "$work/cache" "$work/state" "$work/tmp"
-chmod 1777 "$work/tmp" "$work/spool"
-chmod 755 "$work"
-cat >"$work/cupsd.conf" <<CONF
-Listen $work/cups.sock
-LogLevel warn
-WebInterface No
-Browsing No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-cat >"$work/cups-files.conf" <<CONF
-ServerRoot $work/root
-RequestRoot $work/spool
-CacheDir $work/cache
-StateDir $work/state
-TempDir $work/tmp
-ErrorLog $work/error_log
-AccessLog $work/access_log
-PageLog $work/page_log
-CONF
-cp "$work/cupsd.conf" "$work/root/"
-/usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" &
-cupsd_pid=$!
-export CUPS_SERVER="$work/cups.sock"
-for _ in $(seq 50); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
-lpstat -r >/dev/null 2>&1 || { echo "FAIL: cupsd did not start: $(cat "$work/error_log" 2>/dev/null)"; exit 1; }
-# A busy machine can answer lpstat before the scheduler takes new queues: try for a while.
-for _ in $(seq 50); do
-    lpadmin -p quillrun-test -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd 2>"$work/lpadmin.err" && break
-    sleep 0.2
-done
-lpstat -p quillrun-test >/dev/null 2>&1 ||
-    { echo "FAIL: cannot add the cups-pdf queue: $(cat "$work/lpadmin.err")"; exit 1; }
+start_cupsd || exit 1
+add_queue quillrun-test || exit 1
 
 print_report() {
     "$quillrun" -b -rn "[$work/sales.rpt]" -d PRINTER >"$work/stdout" 2>"$work/stderr"

@@ -23,7 +23,9 @@ class ScriptedDialogs : public reportrt::RuntimeDialogs {
 
     std::optional<reportrt::ExportChoice> chooseExport() override { return exportChoice; }
     std::optional<reportrt::PrintSettings> choosePrint(const reportrt::PrintSettings&) override { return {}; }
-    std::optional<QString> choosePrinter(const QString&) override { return {}; }
+    std::optional<reportrt::PrintSettings> choosePrinterSetup(const reportrt::PrintSettings&) override {
+        return {};
+    }
     std::unique_ptr<reportrt::ProgressReport> startProgress(const QString&) override { return nullptr; }
 };
 

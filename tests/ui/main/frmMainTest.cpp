@@ -1,4 +1,3 @@
-#include "../dialogs/ModalDriver.h"
 #include "MainWindowFixture.h"
 #include "support/Mnemonics.h"
 #include "ui/dialogs/SecurityList.h"
@@ -200,18 +199,10 @@ TEST_F(frmMainTest, MnemonicsAreTheMenusAndTheCloseButtonsEachOnce) {
     EXPECT_EQ(mnemonics(*window), expected);
 }
 
-TEST_F(frmMainTest, PrinterSetupShowsThePrinterDialogAndRestoresThePointer) {
+TEST_F(frmMainTest, PrinterSetupIsTheRuntimesForEveryReportOfTheSession) {
     load();
-    QString shown;
-    bool hourglassWhileShown = true;
-    whenModalOpens([&](QWidget* dialog) {
-        shown = dialog->objectName();
-        hourglassWhileShown = QApplication::overrideCursor() != nullptr;
-        dialog->close();
-    });
     trigger("mnuFilePrinterSetup");
-    EXPECT_EQ(shown, "CommonDialogPrint");
-    EXPECT_FALSE(hourglassWhileShown);
+    EXPECT_TRUE(contains("printerSetup(0)"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(presenter.shown.empty());
 }

@@ -1,13 +1,17 @@
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
 #include "reportrt/dialogs/ExportDialog.h"
+#include "reportrt/dialogs/PrinterSetupDialog.h"
 #include "support/Mnemonics.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -28,6 +32,16 @@ void whenDialogShows(std::function<void(QDialog&)> act) {
         }
     });
     poll->start(10);
+}
+
+// Two queues, Lab the default; only Office takes Letter.
+PrinterCatalogue twoPrinters() {
+    return {{"Lab", "Office"}, "Lab", [](const QString& printer) {
+                QList<QPageSize> papers{QPageSize(QPageSize::A4), QPageSize(QPageSize::A5)};
+                if (printer == "Office")
+                    papers.append(QPageSize(QPageSize::Letter));
+                return papers;
+            }};
 }
 
 TEST(QtRuntimeDialogs, ExportDialogOffersTheTwelveFormatsAndReturnsTheChoice) {
@@ -54,17 +68,68 @@ TEST(QtRuntimeDialogs, ExportDialogMnemonicsReachEveryFieldOnce) {
     // &Format and F&ile (the buttons have letters where the desktop's style gives them some).
     const std::string letters = testing::mnemonics(dialog).at("window");
     EXPECT_TRUE(letters == "FI" || letters == "CFIO") << letters;
+    PrinterSetupDialog setup(twoPrinters(), {});
+    // &Printer, P&aper, P&ortrait, &Landscape, &Copies.
+    const std::string setupLetters = testing::mnemonics(setup).at("window");
+    EXPECT_TRUE(setupLetters == "ACLOP" || setupLetters == "ACCLOOP") << setupLetters;
 }
 
 TEST(QtRuntimeDialogs, CancellingAnyDialogChoosesNothing) {
-    QtRuntimeDialogs dialogs;
+    QtRuntimeDialogs dialogs(nullptr, twoPrinters);
     const auto cancelNext = [] { whenDialogShows([](QDialog& dialog) { dialog.reject(); }); };
     cancelNext();
     EXPECT_FALSE(dialogs.chooseExport());
     cancelNext();
     EXPECT_FALSE(dialogs.choosePrint({}));
     cancelNext();
-    EXPECT_FALSE(dialogs.choosePrinter({}));
+    EXPECT_FALSE(dialogs.choosePrinterSetup({}));
+}
+
+TEST(QtRuntimeDialogs, PrinterSetupChoosesWithOkAndReturnsPrinterPaperOrientationAndCopies) {
+    QtRuntimeDialogs dialogs(nullptr, twoPrinters);
+    QString title;
+    QStringList buttons;
+    QString paperBefore;
+    whenDialogShows([&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        for (const QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+            buttons << button->text().remove('&');
+        auto* printer = dialog.findChild<QComboBox*>("printer");
+        paperBefore = printer->currentText() + ":" + dialog.findChild<QComboBox*>("paper")->currentText();
+        printer->setCurrentText("Office");
+        auto* paper = dialog.findChild<QComboBox*>("paper");
+        paper->setCurrentIndex(paper->findData("Letter"));
+        dialog.findChild<QRadioButton*>("landscape")->setChecked(true);
+        dialog.findChild<QSpinBox*>("copies")->setValue(2);
+        dialog.accept();
+    });
+    const std::optional<PrintSettings> choice =
+        dialogs.choosePrinterSetup(PrintSettings{"", 1, true, 0, 0, "A5"});
+    EXPECT_EQ(title, "Printer Setup");
+    EXPECT_EQ(buttons, (QStringList{"OK", "Cancel"})) << "a setup prints nothing, so it offers no Print";
+    EXPECT_EQ(paperBefore, "Lab:A5") << "the default printer, with the paper asked for";
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->printer, "Office");
+    EXPECT_EQ(choice->paper, "Letter");
+    EXPECT_TRUE(choice->landscape);
+    EXPECT_EQ(choice->copies, 2);
+}
+
+TEST(QtRuntimeDialogs, WithoutAnyPrinterABoxSaysSoInsteadOfAnEmptyList) {
+    QtRuntimeDialogs dialogs(nullptr, [] { return PrinterCatalogue{{}, {}, {}}; });
+    const std::function<bool()> choices[] = {
+        [&] { return dialogs.choosePrint({}).has_value(); },
+        [&] { return dialogs.choosePrinterSetup({}).has_value(); },
+    };
+    for (const auto& choose : choices) {
+        QString said;
+        whenDialogShows([&](QDialog& dialog) {
+            said = dialog.findChild<QLabel*>("qt_msgbox_label")->text();
+            dialog.accept();
+        });
+        EXPECT_FALSE(choose());
+        EXPECT_TRUE(said.startsWith("There is no printer on this computer.")) << said.toStdString();
+    }
 }
 
 TEST(QtRuntimeDialogs, ProgressStopsOnceCancelled) {
