@@ -1,6 +1,7 @@
 #include "startup/WidgetReport.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -66,6 +67,8 @@ QString valueOf(const QWidget& widget) {
         return button->text();
     if (const auto* list = qobject_cast<const QComboBox*>(&widget))
         return list->currentText();
+    if (const auto* number = qobject_cast<const QAbstractSpinBox*>(&widget))
+        return number->text();
     if (const auto* tabs = qobject_cast<const QTabWidget*>(&widget))
         return QString::number(tabs->currentIndex());
     if (const auto* text = qobject_cast<const QPlainTextEdit*>(&widget))

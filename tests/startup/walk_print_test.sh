@@ -18,9 +18,9 @@ start_cupsd || exit 1
 # The jobs waiting on a queue, one id a line.
 jobs_on() { lpstat -o "$1" 2>/dev/null | awk '{ print $1 }' | sed 's/.*-//'; }
 
-# Waits until the queue holds this many jobs.
+job_count_is() { [ "$(jobs_on "$1" | wc -l)" -eq "$2" ]; } # queue count
 expect_job() { # queue count what
-    wait_for "$3 sent no job to $1" eval '[ "$(jobs_on "$1" | wc -l)" -eq "$2" ]'
+    wait_for "$3 sent no job to $1" job_count_is "$1" "$2"
 }
 
 start_window || finish walk_print
@@ -52,7 +52,7 @@ keys "Printer Setup" alt+p Down
 wait_for "Printer Setup does not take B" shows "Printer Setup" printer B
 keys "Printer Setup" alt+a && type_into "Printer Setup" A5
 wait_for "Printer Setup does not take A5" shows "Printer Setup" paper A5
-keys "Printer Setup" alt+l alt+c ctrl+a && type_into "Printer Setup" 2
+keys "Printer Setup" alt+l alt+i ctrl+a && type_into "Printer Setup" 2
 wait_for "Printer Setup does not take 2 copies" shows "Printer Setup" copies 2
 checked "Printer Setup" landscape || fail "Printer Setup does not take landscape"
 shot 11b-printer-setup changed
@@ -62,7 +62,7 @@ wait_for "Printer Setup stays open" eval '! is_visible "Printer Setup" printer'
 
 # The next print of the window: the print dialog proposes B and the job goes there as chosen.
 click "$main" cmdRunReport
-wait_for "the print dialog does not propose B" shows Print printers B
+wait_for "the print dialog does not propose B" shows Print printer B
 shot 11c-print-dialog changed
 keys Print Return
 expect_job B 1 "the window's print"
@@ -79,7 +79,7 @@ click "$main" cmdRunReport
 preview_shown "View"
 wait_for "the viewer has not laid out every page" shows_matching "$main" pageCount '^of [2-9][0-9]*$'
 keys "$main" ctrl+p
-wait_for "the viewer's print dialog does not propose B" shows Print printers B
+wait_for "the viewer's print dialog does not propose B" shows Print printer B
 keys Print Return
 expect_job B 2 "the viewer's print"
 [ -z "$(jobs_on A)" ] || fail "the viewer's print went to A"
@@ -94,7 +94,7 @@ keys "Printer Setup" alt+p Up
 wait_for "the run's printer prompt does not take A" shows "Printer Setup" printer A
 shot 11d-run-printer-prompt changed
 keys "Printer Setup" Return
-wait_for "the print dialog after the prompt does not propose A" shows Print printers A
+wait_for "the print dialog after the prompt does not propose A" shows Print printer A
 keys Print Return
 expect_job A 1 "the prompted print"
 

@@ -1,12 +1,9 @@
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
 
 #include "reportrt/dialogs/ExportDialog.h"
-#include "reportrt/dialogs/PrinterSetupDialog.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressDialog>
 
 namespace qr::reportrt {
@@ -59,49 +56,25 @@ std::optional<PrinterCatalogue> QtRuntimeDialogs::printersFor(const QString& tit
     return catalogue;
 }
 
-std::optional<PrintSettings> QtRuntimeDialogs::choosePrint(const PrintSettings& proposal) {
-    const QString title = QCoreApplication::translate("QtRuntimeDialogs", "Print");
-    const std::optional<PrinterCatalogue> catalogue = printersFor(title);
+std::optional<PrintSettings> QtRuntimeDialogs::choose(PrinterDialog::Purpose purpose, const QString& title,
+                                                      const PrintSettings& current) {
+    std::optional<PrinterCatalogue> catalogue = printersFor(title);
     if (!catalogue)
         return std::nullopt;
-    QPrinter printer;
-    if (!proposal.printer.isEmpty())
-        printer.setPrinterName(proposal.printer);
-    for (const QPageSize& paper : catalogue->papers(printer.printerName()))
-        if (paper.key() == proposal.paper)
-            printer.setPageSize(paper);
-    printer.setPageOrientation(proposal.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setCopyCount(proposal.copies);
-    printer.setCollateCopies(proposal.collated);
-    if (proposal.firstPage > 0 || proposal.lastPage > 0) {
-        printer.setPrintRange(QPrinter::PageRange);
-        printer.setFromTo(std::max(1, proposal.firstPage), std::max(proposal.firstPage, proposal.lastPage));
-    }
-    QPrintDialog dialog(&printer, parent_);
-    dialog.setWindowTitle(title);
-    // The runtime prints through the printing system; a file is what export is for.
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const bool range = printer.printRange() == QPrinter::PageRange;
-    return PrintSettings{printer.printerName(),
-                         printer.copyCount(),
-                         printer.collateCopies(),
-                         range ? printer.fromPage() : 0,
-                         range ? printer.toPage() : 0,
-                         printer.pageLayout().pageSize().key(),
-                         printer.pageLayout().orientation() == QPageLayout::Landscape};
-}
-
-std::optional<PrintSettings> QtRuntimeDialogs::choosePrinterSetup(const PrintSettings& current) {
-    std::optional<PrinterCatalogue> catalogue =
-        printersFor(QCoreApplication::translate("QtRuntimeDialogs", "Printer Setup"));
-    if (!catalogue)
-        return std::nullopt;
-    PrinterSetupDialog dialog(*std::move(catalogue), current, parent_);
+    PrinterDialog dialog(purpose, *std::move(catalogue), current, parent_);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();
+}
+
+std::optional<PrintSettings> QtRuntimeDialogs::choosePrint(const PrintSettings& proposal) {
+    return choose(PrinterDialog::Purpose::Print, QCoreApplication::translate("QtRuntimeDialogs", "Print"),
+                  proposal);
+}
+
+std::optional<PrintSettings> QtRuntimeDialogs::choosePrinterSetup(const PrintSettings& current) {
+    return choose(PrinterDialog::Purpose::Setup,
+                  QCoreApplication::translate("QtRuntimeDialogs", "Printer Setup"), current);
 }
 
 std::unique_ptr<ProgressReport> QtRuntimeDialogs::startProgress(const QString& title) {

@@ -2,6 +2,7 @@
 
 #include "reportrt/common/RuntimeDialogs.h"
 #include "reportrt/dialogs/PrinterCatalogue.h"
+#include "reportrt/dialogs/PrinterDialog.h"
 
 #include <functional>
 
@@ -24,6 +25,8 @@ class QtRuntimeDialogs : public RuntimeDialogs {
   private:
     // The printers to offer; with none, a box that says so under this title, and nothing.
     std::optional<PrinterCatalogue> printersFor(const QString& title);
+    std::optional<PrintSettings> choose(PrinterDialog::Purpose purpose, const QString& title,
+                                        const PrintSettings& current);
 
     QWidget* parent_;
     std::function<PrinterCatalogue()> printers_;

@@ -1,6 +1,6 @@
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
 #include "reportrt/dialogs/ExportDialog.h"
-#include "reportrt/dialogs/PrinterSetupDialog.h"
+#include "reportrt/dialogs/PrinterDialog.h"
 #include "support/Mnemonics.h"
 
 #include <QApplication>
@@ -68,10 +68,10 @@ TEST(QtRuntimeDialogs, ExportDialogMnemonicsReachEveryFieldOnce) {
     // &Format and F&ile (the buttons have letters where the desktop's style gives them some).
     const std::string letters = testing::mnemonics(dialog).at("window");
     EXPECT_TRUE(letters == "FI" || letters == "CFIO") << letters;
-    PrinterSetupDialog setup(twoPrinters(), {});
-    // &Printer, P&aper, P&ortrait, &Landscape, &Copies.
+    PrinterDialog setup(PrinterDialog::Purpose::Setup, twoPrinters(), {});
+    // &Printer, P&aper, Por&trait, &Landscape, Cop&ies.
     const std::string setupLetters = testing::mnemonics(setup).at("window");
-    EXPECT_TRUE(setupLetters == "ACLOP" || setupLetters == "ACCLOOP") << setupLetters;
+    EXPECT_TRUE(setupLetters == "AILPT" || setupLetters == "ACILOPT") << setupLetters;
 }
 
 TEST(QtRuntimeDialogs, CancellingAnyDialogChoosesNothing) {
@@ -85,34 +85,53 @@ TEST(QtRuntimeDialogs, CancellingAnyDialogChoosesNothing) {
     EXPECT_FALSE(dialogs.choosePrinterSetup({}));
 }
 
-TEST(QtRuntimeDialogs, PrinterSetupChoosesWithOkAndReturnsPrinterPaperOrientationAndCopies) {
+TEST(QtRuntimeDialogs, SetupChoosesWithOkAndThePrintSaysPrintOnceStartingFromTheSetup) {
     QtRuntimeDialogs dialogs(nullptr, twoPrinters);
-    QString title;
-    QStringList buttons;
-    QString paperBefore;
-    whenDialogShows([&](QDialog& dialog) {
-        title = dialog.windowTitle();
-        for (const QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
-            buttons << button->text().remove('&');
-        auto* printer = dialog.findChild<QComboBox*>("printer");
-        paperBefore = printer->currentText() + ":" + dialog.findChild<QComboBox*>("paper")->currentText();
-        printer->setCurrentText("Office");
+    struct Shown {
+        QString title;
+        QStringList buttons;
+        QString printerAndPaper;
+    } setup, print;
+    const auto answer = [](Shown& shown, const std::function<void(QDialog&)>& choose) {
+        whenDialogShows([&shown, choose](QDialog& dialog) {
+            shown.title = dialog.windowTitle();
+            for (const QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+                shown.buttons << button->text().remove('&');
+            shown.printerAndPaper = dialog.findChild<QComboBox*>("printer")->currentText() + ":" +
+                                    dialog.findChild<QComboBox*>("paper")->currentText();
+            choose(dialog);
+            dialog.accept();
+        });
+    };
+    answer(setup, [](QDialog& dialog) {
+        dialog.findChild<QComboBox*>("printer")->setCurrentText("Office");
         auto* paper = dialog.findChild<QComboBox*>("paper");
         paper->setCurrentIndex(paper->findData("Letter"));
         dialog.findChild<QRadioButton*>("landscape")->setChecked(true);
         dialog.findChild<QSpinBox*>("copies")->setValue(2);
-        dialog.accept();
     });
-    const std::optional<PrintSettings> choice =
+    const std::optional<PrintSettings> chosen =
         dialogs.choosePrinterSetup(PrintSettings{"", 1, true, 0, 0, "A5"});
-    EXPECT_EQ(title, "Printer Setup");
-    EXPECT_EQ(buttons, (QStringList{"OK", "Cancel"})) << "a setup prints nothing, so it offers no Print";
-    EXPECT_EQ(paperBefore, "Lab:A5") << "the default printer, with the paper asked for";
-    ASSERT_TRUE(choice);
-    EXPECT_EQ(choice->printer, "Office");
-    EXPECT_EQ(choice->paper, "Letter");
-    EXPECT_TRUE(choice->landscape);
-    EXPECT_EQ(choice->copies, 2);
+    EXPECT_EQ(setup.title, "Printer Setup");
+    EXPECT_EQ(setup.buttons, (QStringList{"OK", "Cancel"})) << "a setup prints nothing";
+    EXPECT_EQ(setup.printerAndPaper, "Lab:A5") << "the default printer, with the paper asked for";
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->printer, "Office");
+    EXPECT_EQ(chosen->paper, "Letter");
+    EXPECT_TRUE(chosen->landscape);
+    EXPECT_EQ(chosen->copies, 2);
+
+    answer(print, [](QDialog& dialog) { dialog.findChild<QSpinBox*>("lastPage")->setValue(3); });
+    const std::optional<PrintSettings> printed = dialogs.choosePrint(*chosen);
+    EXPECT_EQ(print.title, "Print");
+    EXPECT_EQ(print.buttons, (QStringList{"Print", "Cancel"}));
+    EXPECT_EQ(print.printerAndPaper, "Office:Letter / ANSI A");
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(printed->paper, "Letter");
+    EXPECT_TRUE(printed->landscape);
+    EXPECT_EQ(printed->copies, 2);
+    EXPECT_EQ(printed->firstPage, 1);
+    EXPECT_EQ(printed->lastPage, 3);
 }
 
 TEST(QtRuntimeDialogs, WithoutAnyPrinterABoxSaysSoInsteadOfAnEmptyList) {
