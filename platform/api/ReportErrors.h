@@ -10,6 +10,8 @@ inline constexpr long LogOnRefused = 20535;
 inline constexpr long Cancelled = 20545;
 inline constexpr long OutputNotWritable = 20550;
 inline constexpr long NotAvailable = 20551;
+// A parameter value that does not fit its parameter, names no parameter, or is missing.
+inline constexpr long BadParameterValue = 20553;
 // No font is available to draw text with.
 inline constexpr long NoUsableFont = 20560;
 // Printing: no default printer is set, the chosen printer does not exist, or it refused the job.

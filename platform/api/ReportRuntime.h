@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The report runtime as the program drives it. Every call is synchronous; failures are thrown as
 // qr::Error with the runtime's error numbers (ReportErrors.h).
@@ -84,11 +86,35 @@ class ExportOptions {
     virtual void setXmlInlineSchema(bool on) = 0;
 };
 
+// A value a report asks for before it reads its records. Values are written as a batch run gives
+// them: ISO dates, numbers with a point, "from..to" for a range.
+struct ParameterField {
+    std::string name;
+    std::string prompt;
+    std::string type;  // text, number, currency, boolean, date, dateTime
+    std::string shape; // single, range, several
+    bool required = false;
+    std::vector<std::string> defaults;      // as the report writes them, relative dates included
+    std::vector<std::string> defaultsToday; // the same, as a run now would take them
+    std::vector<std::string> allowedValues; // empty: any value of the type
+    std::vector<std::string> allowedLabels; // one per allowed value; empty where it has none
+    std::string minimum, maximum;           // empty: no limit
+    std::vector<std::string> values;        // the values the last run used, or the saved data's
+    std::string shownValues;                // those values as the report shows them
+};
+
 class Report {
   public:
     virtual ~Report() = default;
 
+    // On, the runtime asks for the parameters' values in its own dialog before it reads fresh
+    // records; off, values come from setParameterValues and the defaults.
     virtual void setParameterPrompting(bool enabled) = 0;
+    virtual std::vector<ParameterField> parameterFields() = 0;
+    // Each pair names a parameter and gives one value text; a parameter of several values takes a
+    // pair per value. Parameters not named take their defaults. Throws qr::Error 20553 naming the
+    // parameter for an unknown name, a value that does not fit, or a required value left missing.
+    virtual void setParameterValues(const std::vector<std::pair<std::string, std::string>>& values) = 0;
     virtual bool hasSavedData() = 0;
     virtual void discardSavedData() = 0;
 

@@ -20,7 +20,7 @@ std::unique_ptr<RecordCursor> selected(std::unique_ptr<RecordCursor> records, Fo
 
 // A report without tables (text objects only) is laid out once, as for one record without fields.
 std::unique_ptr<RecordCursor> oneRecordWithoutTables(const QList<FieldRef>& fields, Formula formula) {
-    static const SavedData oneEmptyRecord{{}, {}, {}, {{}}};
+    static const SavedData oneEmptyRecord{{}, {}, {}, {{}}, {}};
     const QList<FieldRef> read = withFormulaFields(fields, formula);
     if (!read.isEmpty())
         raise(runtime::errors::DatabaseError,
@@ -31,8 +31,10 @@ std::unique_ptr<RecordCursor> oneRecordWithoutTables(const QList<FieldRef>& fiel
 
 } // namespace
 
-RecordSource::RecordSource(const ReportDefinition& definition, ReportTables& tables)
-    : definition_(definition), tables_(tables), selectionFormula_(definition.selectionFormula) {}
+RecordSource::RecordSource(const ReportDefinition& definition, ReportTables& tables,
+                           std::shared_ptr<const ReportParameters> parameters)
+    : definition_(definition), tables_(tables), parameters_(std::move(parameters)),
+      selectionFormula_(definition.selectionFormula) {}
 
 QList<const ObjectDef*> RecordSource::recordFieldObjects() const {
     QList<const ObjectDef*> objects;
@@ -81,11 +83,16 @@ QList<FieldRef> RecordSource::savedFields() const {
     for (const FieldRef& field : linkedFields_)
         if (!fields.contains(field))
             fields.append(field);
-    return withFormulaFields(fields, Formula::parse(selectionFormula_));
+    return withFormulaFields(fields, selection());
+}
+
+Formula RecordSource::selection() const {
+    return Formula::parse(selectionFormula_,
+                          [this](const QString& name) { return parameters_->forFormula(name); });
 }
 
 std::unique_ptr<RecordCursor> RecordSource::open(const QList<FieldRef>& fields, Formula filter) {
-    Formula formula = Formula::parse(selectionFormula_) && std::move(filter);
+    Formula formula = selection() && std::move(filter);
     if (usesSavedData()) {
         auto saved =
             std::make_unique<SavedRecordCursor>(*definition_.savedData, withFormulaFields(fields, formula));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportrt/ReportParameters.h"
 #include "reportrt/common/OwningCollection.h"
 #include "reportrt/data/ReportTable.h"
 #include "reportrt/definition/RecordCursor.h"
@@ -18,7 +19,8 @@ using ReportTables = OwningCollection<runtime::Table, ReportTable>;
 // selects, from its saved data while that is kept, else fresh from its tables' data source.
 class RecordSource {
   public:
-    RecordSource(const ReportDefinition& definition, ReportTables& tables);
+    RecordSource(const ReportDefinition& definition, ReportTables& tables,
+                 std::shared_ptr<const ReportParameters> parameters);
 
     const QString& selectionFormula() const { return selectionFormula_; }
     void setSelectionFormula(QString formula) { selectionFormula_ = std::move(formula); }
@@ -47,8 +49,12 @@ class RecordSource {
     std::unique_ptr<RecordCursor> open(const QList<FieldRef>& fields, Formula filter);
 
   private:
+    // The selection formula with the parameters' values in it.
+    Formula selection() const;
+
     const ReportDefinition& definition_;
     ReportTables& tables_;
+    std::shared_ptr<const ReportParameters> parameters_;
     QString selectionFormula_;
     QList<FieldRef> linkedFields_;
     bool savedDataDiscarded_ = false;

@@ -41,9 +41,14 @@ class ReportApplication : public runtime::Application {
 
 } // namespace
 
-std::unique_ptr<runtime::Application> createReportApplication(std::shared_ptr<RuntimeDialogs> dialogs) {
-    return createReportApplication(
-        RuntimeEnvironment{std::move(dialogs), std::shared_ptr<PrintQueue>(createCupsPrintQueue())});
+std::unique_ptr<runtime::Application>
+createReportApplication(std::shared_ptr<RuntimeDialogs> dialogs,
+                        std::shared_ptr<ParameterPrompt> parameterPrompt) {
+    RuntimeEnvironment environment;
+    environment.dialogs = std::move(dialogs);
+    environment.parameterPrompt = std::move(parameterPrompt);
+    environment.printQueue = std::shared_ptr<PrintQueue>(createCupsPrintQueue());
+    return createReportApplication(std::move(environment));
 }
 
 std::unique_ptr<runtime::Application> createReportApplication(RuntimeEnvironment environment) {

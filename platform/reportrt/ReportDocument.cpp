@@ -66,13 +66,23 @@ class ReportSection : public runtime::Section {
     OwningCollection<runtime::ReportObject> objects_;
 };
 
+RuntimeEnvironment withParameters(RuntimeEnvironment environment,
+                                  std::shared_ptr<ReportParameters> parameters) {
+    environment.parameters = std::move(parameters);
+    return environment;
+}
+
 } // namespace
 
 ReportDocument::ReportDocument(std::shared_ptr<const ReportDefinition> root,
                                const ReportDefinition& definition, QString reportFolder,
                                RuntimeEnvironment environment)
-    : definition_(definition), reportFolder_(std::move(reportFolder)), environment_(environment),
-      records_(definition, tables_), subreports_(std::move(root), definition, reportFolder_, environment) {
+    : definition_(definition), reportFolder_(std::move(reportFolder)), environment_(std::move(environment)),
+      parameters_(environment_.parameters
+                      ? environment_.parameters
+                      : std::make_shared<ReportParameters>(definition.parameters, definition.savedData)),
+      records_(definition, tables_, parameters_),
+      subreports_(std::move(root), definition, reportFolder_, withParameters(environment_, parameters_)) {
     for (const TableDef& table : definition_.tables)
         tables_.add(std::make_unique<ReportTable>(table, reportFolder_));
     for (const SectionDef& section : definition_.sections)
@@ -84,6 +94,8 @@ std::shared_ptr<runtime::Report> ReportDocument::openSubreport(const std::string
 }
 
 void ReportDocument::discardSavedData() {
+    if (prompting_)
+        parameters_->unsettle();
     records_.discardSavedData();
     subreports_.discardSavedData();
     laidOut_.reset();
@@ -96,6 +108,25 @@ void ReportDocument::setRecordSelectionFormula(const std::string& formula) {
 
 const PrintSettings& ReportDocument::printerSetupInUse() const {
     return printerSetup_ ? *printerSetup_ : *environment_.printerSetup;
+}
+
+void ReportDocument::setParameterValues(const std::vector<std::pair<std::string, std::string>>& values) {
+    std::vector<std::pair<QString, QString>> given;
+    given.reserve(values.size());
+    for (const auto& [name, text] : values)
+        given.emplace_back(QString::fromStdString(name), QString::fromStdString(text));
+    parameters_->give(given);
+    laidOut_.reset();
+}
+
+void ReportDocument::settleParameters() {
+    if (parameters_->settled() || records_.usesSavedData())
+        return;
+    if (prompting_ && environment_.parameterPrompt && !parameters_->definitions().isEmpty())
+        parameters_->settle(chosen(environment_.parameterPrompt->askParameters(parameters_->definitions(),
+                                                                               parameters_->proposal())));
+    else
+        parameters_->give({});
 }
 
 void ReportDocument::printerSetup(long) {
@@ -153,7 +184,7 @@ void ReportDocument::writeWithSavedData(QIODevice& out, const QString& targetFol
         }
         return &found->records_;
     };
-    writeReportWithRunData(sourceText_, reportFolder_, targetFolder, body, out);
+    writeReportWithRunData(sourceText_, reportFolder_, targetFolder, parameters_->savedValues(), body, out);
 }
 
 LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progress) {
@@ -161,11 +192,15 @@ LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progr
     services.progress = progress;
     services.printTime = QDateTime::currentDateTime();
     services.subreports = &subreports_;
+    services.showParameters = [parameters = parameters_](const QString& text, const QString& format) {
+        return parameters->expandText(text, format);
+    };
     return services;
 }
 
 void ReportDocument::layOut(const std::shared_ptr<PageDocument>& document, const Progress& progress) {
     laidOut_.reset();
+    settleParameters();
     layoutReport(
         definition_, [this] { return records_.open(); }, layoutServices(progress), *document);
     laidOut_ = document;
@@ -176,6 +211,7 @@ void ReportDocument::writePages(PageExporter& exporter) {
         for (int number = 1; number <= laidOut_->pageCount(); ++number)
             exporter.addPage(laidOut_->page(number));
     } else {
+        settleParameters();
         const std::shared_ptr<ProgressReport> progress = startProgress();
         layoutReport(
             definition_, [this] { return records_.open(); },
@@ -186,6 +222,7 @@ void ReportDocument::writePages(PageExporter& exporter) {
 }
 
 void ReportDocument::exportReport(std::optional<bool> promptUser) {
+    settleParameters();
     if (!promptUser || *promptUser) {
         const ExportChoice choice =
             chosen(dialogsOf(environment_, QStringLiteral("export dialog")).chooseExport());

@@ -22,6 +22,8 @@ class ReportDocument : public runtime::Report, public PagedReport, private runti
                    QString reportFolder, RuntimeEnvironment environment = {});
 
     void setParameterPrompting(bool enabled) override { prompting_ = enabled; }
+    std::vector<runtime::ParameterField> parameterFields() override { return parameters_->fields(); }
+    void setParameterValues(const std::vector<std::pair<std::string, std::string>>& values) override;
     bool hasSavedData() override { return records_.usesSavedData(); }
     // Discards the saved data of the subreports as well.
     void discardSavedData() override;
@@ -62,6 +64,8 @@ class ReportDocument : public runtime::Report, public PagedReport, private runti
     runtime::Tables& tables() override { return tables_; }
     // The printer setup the next print starts from: the report's own, else the application's.
     const PrintSettings& printerSetupInUse() const;
+    // Before fresh records are read: the values given, asked for when prompting, else the defaults.
+    void settleParameters();
     std::unique_ptr<ProgressReport> startProgress();
     LayoutServices layoutServices(const PagedReport::Progress& progress);
     void writeWithSavedData(QIODevice& out, const QString& targetFolder);
@@ -71,6 +75,7 @@ class ReportDocument : public runtime::Report, public PagedReport, private runti
     RuntimeEnvironment environment_;
     // The report's own printer setup, chosen for this report alone.
     std::optional<PrintSettings> printerSetup_;
+    std::shared_ptr<ReportParameters> parameters_;
     ReportTables tables_;
     OwningCollection<runtime::Section> sections_;
     RecordSource records_;

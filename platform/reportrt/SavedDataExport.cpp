@@ -8,6 +8,7 @@ namespace qr::reportrt {
 
 void writeReportWithRunData(const QByteArray& source, const QString& sourceFolder,
                             const QString& targetFolder,
+                            const QList<std::pair<QString, QStringList>>& parameterValues,
                             const std::function<RecordSource*(const QStringList& path)>& body,
                             QIODevice& out) {
     const QDateTime savedAt = QDateTime::currentDateTime();
@@ -18,9 +19,13 @@ void writeReportWithRunData(const QByteArray& source, const QString& sourceFolde
     writeReportWithSavedData(
         source, sourceFolder, targetFolder,
         [&](const QStringList& path) -> std::optional<SavedBody> {
-            if (RecordSource* records = body(path))
-                return bodyOf(*records);
-            return std::nullopt;
+            RecordSource* records = body(path);
+            if (!records)
+                return std::nullopt;
+            SavedBody saved = bodyOf(*records);
+            if (path.isEmpty())
+                saved.data.parameterValues = parameterValues;
+            return saved;
         },
         out);
 }

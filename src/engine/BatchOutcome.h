@@ -15,6 +15,7 @@ struct BatchOutcome {
         UnknownMailSystem,
         BlankFileName,
         MailFailed,
+        MalformedParameter,
     };
 
     Kind kind = Kind::Delivered;

@@ -59,6 +59,8 @@ class Describer {
              << "Saved data: " << (report.hasSavedData() ? "yes (a batch run reads fresh records)" : "no")
              << '\n';
         formula(indent, report.recordSelectionFormula());
+        for (const runtime::ParameterField& parameter : report.parameterFields())
+            this->parameter(indent, parameter);
 
         runtime::Tables& tables = report.database().tables();
         out_ << indent << "Tables:" << (tables.count() == 0 ? " none" : "") << '\n';
@@ -95,6 +97,42 @@ class Describer {
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);)
             out_ << indent << "  " << printableText(line) << '\n';
+    }
+
+    static std::string joined(const std::vector<std::string>& texts) {
+        std::string line;
+        for (const std::string& text : texts)
+            line += (line.empty() ? "" : ", ") + text;
+        return line;
+    }
+
+    void parameter(const std::string& indent, const runtime::ParameterField& parameter) {
+        std::string kind = parameter.type;
+        if (parameter.shape != "single")
+            kind += parameter.shape == "range" ? " range" : ", several values";
+        if (!parameter.minimum.empty())
+            kind += " from " + parameter.minimum;
+        if (!parameter.maximum.empty())
+            kind += " up to " + parameter.maximum;
+        if (parameter.required)
+            kind += ", required";
+        out_ << indent << "Parameter: " << printableText(parameter.name) << " (" << kind << ")\n";
+        const std::string inner = indent + "  ";
+        field(inner, "Prompt", parameter.prompt);
+        std::string defaults = joined(parameter.defaults);
+        if (const std::string today = joined(parameter.defaultsToday); today != defaults)
+            defaults += " (today: " + today + ")";
+        field(inner, "Default", defaults);
+        std::vector<std::string> allowed;
+        for (std::size_t i = 0; i < parameter.allowedValues.size(); ++i)
+            allowed.push_back(parameter.allowedValues[i] + (parameter.allowedLabels[i].empty()
+                                                                ? ""
+                                                                : " (" + parameter.allowedLabels[i] + ")"));
+        field(inner, "Allowed", joined(allowed));
+        field(inner, "Saved values", joined(parameter.values));
+        const std::string value = parameter.shape == "range" ? "FROM..TO" : "VALUE";
+        out_ << inner << "Batch: -p " << printableText(parameter.name) << '=' << value
+             << (parameter.shape == "several" ? " (once per value)" : "") << '\n';
     }
 
     void table(runtime::Table& table, const std::string& indent) {

@@ -30,9 +30,18 @@ void clsCrystalReports::DatabaseConnectionType(std::string_view keyword) {
 BatchOutcome clsCrystalReports::RunReport() {
     if (trimSpaces(ReportName).empty())
         return {Outcome::BlankReportName, ReportName};
+    std::vector<std::pair<std::string, std::string>> parameterValues;
+    for (const std::string& given : Parameters) {
+        const std::size_t equals = given.find('=');
+        if (equals == 0 || equals == std::string::npos)
+            return {Outcome::MalformedParameter, given};
+        parameterValues.emplace_back(given.substr(0, equals), given.substr(equals + 1));
+    }
 
     report_ = application_->openReport(ReportName);
     report_->setParameterPrompting(false);
+    // Values are checked before any table is logged on or anything is written.
+    report_->setParameterValues(parameterValues);
     report_->discardSavedData();
 
     if (!LogOnReportTables(*report_))

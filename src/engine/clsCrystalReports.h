@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qr {
 
@@ -41,6 +42,8 @@ class clsCrystalReports {
     std::string CC1, CC2, CC3;
     std::string Subject;
     std::string eMailProfile;
+    // Parameter values, each written NAME=VALUE; a parameter of several values is named once per value.
+    std::vector<std::string> Parameters;
 
     // Runs the job to its destination. Runtime failures are thrown as qr::Error.
     BatchOutcome RunReport();

@@ -14,15 +14,16 @@ namespace qr {
 
 namespace {
 
-enum class SwitchKind { Batch, Help, Word, Bracketed };
+enum class SwitchKind { Batch, Help, Word, Bracketed, RepeatedBracketed };
 
 struct Switch {
     std::initializer_list<std::string_view> names;
     SwitchKind kind;
     std::string SwitchValues::*value = nullptr;
+    std::vector<std::string> SwitchValues::*values = nullptr;
 };
 
-const std::array<Switch, 19> switches = {{
+const std::array<Switch, 20> switches = {{
     {{"batchmode", "b"}, SwitchKind::Batch},
     {{"help", "h"}, SwitchKind::Help},
     {{"reportname", "rn"}, SwitchKind::Bracketed, &SwitchValues::ReportName},
@@ -43,6 +44,7 @@ const std::array<Switch, 19> switches = {{
     {{"subject", "s"}, SwitchKind::Bracketed, &SwitchValues::Subject},
     {{"emailsystem", "e"}, SwitchKind::Word, &SwitchValues::EmailSystem},
     {{"emailprofile", "ep"}, SwitchKind::Bracketed, &SwitchValues::eMailProfile},
+    {{"parameter", "p"}, SwitchKind::RepeatedBracketed, nullptr, &SwitchValues::Parameters},
 }};
 
 const Switch* findSwitch(const std::string& token) {
@@ -201,7 +203,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& tokens) {
                 batchProblem->problemWordSecret = contains(result.secretTokens, i);
                 if (!batchProblem->problemWordSecret)
                     batchProblem->problemWord = tokens[i];
-                batchProblem->problemSwitchBracketed = valueOf && valueOf->kind == SwitchKind::Bracketed;
+                batchProblem->problemSwitchBracketed =
+                    valueOf && (valueOf->kind == SwitchKind::Bracketed ||
+                                valueOf->kind == SwitchKind::RepeatedBracketed);
                 if (valueOf)
                     batchProblem->problemSwitch = valueSwitchToken;
             }
@@ -215,17 +219,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& tokens) {
             result.action = Action::ShowSwitchHelp;
             return result;
         case SwitchKind::Word:
-        case SwitchKind::Bracketed: {
+        case SwitchKind::Bracketed:
+        case SwitchKind::RepeatedBracketed: {
             if (i + 1 == tokens.size() || !isUsableValue(tokens[i + 1])) {
                 markMalformed(result, tokens, i, found);
                 return result;
             }
             valueSwitchToken = tokens[i];
             ++i;
-            std::string& value = result.values.*found->value;
-            value = found->kind == SwitchKind::Bracketed ? GetSwitchValue(tokens, i) : tokens[i];
-            if (namesFile(*found) && !batchProblem)
-                batchProblem = fileNameNotUtf8(valueSwitchToken, value);
+            if (found->kind == SwitchKind::RepeatedBracketed) {
+                (result.values.*found->values).push_back(GetSwitchValue(tokens, i));
+            } else {
+                std::string& value = result.values.*found->value;
+                value = found->kind == SwitchKind::Bracketed ? GetSwitchValue(tokens, i) : tokens[i];
+                if (namesFile(*found) && !batchProblem)
+                    batchProblem = fileNameNotUtf8(valueSwitchToken, value);
+            }
             previousValueOf = found;
             break;
         }

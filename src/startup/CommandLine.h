@@ -13,6 +13,8 @@ struct SwitchValues {
     std::string DatabaseConnectionType, UserID, Password, DatabasePassword;
     std::string To1, To2, To3, CC1, CC2, CC3;
     std::string Subject, EmailSystem, eMailProfile;
+    // -p, once per value: NAME=VALUE.
+    std::vector<std::string> Parameters;
 
     ~SwitchValues();
 };

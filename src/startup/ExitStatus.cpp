@@ -38,6 +38,8 @@ Ending endingFor(const BatchOutcome& outcome) {
         return {exitstatus::Usage, "no file name given (-fn): " + value};
     case Kind::MailFailed:
         return {exitstatus::TemporaryFailure, "mail not accepted for " + value};
+    case Kind::MalformedParameter:
+        return {exitstatus::Usage, "parameter value " + value + " is not written NAME=VALUE (-p)"};
     }
     return {exitstatus::Software, "unexpected outcome"};
 }
@@ -48,6 +50,9 @@ Ending endingFor(const Error& error) {
     switch (error.number()) {
     case errors::ReportLoadFailed:
         status = exitstatus::NoInput;
+        break;
+    case errors::BadParameterValue:
+        status = exitstatus::Usage;
         break;
     case errors::SourceUnreachable:
     case errors::NotAvailable:

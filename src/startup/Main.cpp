@@ -28,8 +28,10 @@ void fillJob(clsCrystalReports& job, const SwitchValues& values) {
     job.Destination = values.Destination;
 
     const std::string destination = toUpperAscii(values.Destination);
-    if (isDestination(destination))
+    if (isDestination(destination)) {
         job.ReportName = values.ReportName;
+        job.Parameters = values.Parameters;
+    }
     if (destination == "EXPORT" || destination == "EMAIL") {
         job.FileType = values.FileType;
         job.FileName = values.FileName;

@@ -45,27 +45,29 @@ TEST_F(ReportJobTest, ExportRunsTheStepsInOrder) {
     job.Destination = "export";
     job.FileType = "xls";
     job.FileName = " out.xls ";
+    job.Parameters = {"Region=N", "Period=2026-11-01..today", "Note=a=b"};
 
     EXPECT_TRUE(job.RunReport().delivered());
-    EXPECT_THAT(recording_->calls,
-                ElementsAre(R"(openReport("sales.rpt"))", "report(sales.rpt).setParameterPrompting(false)",
-                            "report(sales.rpt).discardSavedData", "report(sales.rpt).database",
-                            "report(sales.rpt).database.tables", "tables.count", "tables.item(1)",
-                            R"(table(Orders).setSessionInfo("bob", "pw"))", "report(sales.rpt).sections",
-                            "sections.count", "sections.item(1)", "objects.count", "objects.item(1)",
-                            "object.kind", "objects.item(2)", "object.kind", "object.subreportName",
-                            R"(report(sales.rpt).openSubreport("Lines"))", "report(Lines).database",
-                            "report(Lines).database.tables", "tables.count", "tables.item(1)",
-                            R"(table(Lines).setSessionInfo("bob", "pw"))", "report(Lines).sections",
-                            "sections.count", "sections.item(1)", "objects.count", "objects.item(1)",
-                            "object.kind", "object.subreportName", R"(report(Lines).openSubreport("Parts"))",
-                            "report(Parts).database", "report(Parts).database.tables", "tables.count",
-                            "tables.item(1)", R"(table(Parts).setSessionInfo("bob", "pw"))",
-                            "report(Parts).sections", "sections.count", "sections.item(2)", "objects.count",
-                            "objects.item(1)", "object.kind", "exportOptions.setDestinationType(1)",
-                            "exportOptions.setXlsColumnHeadings(true)", "exportOptions.setFormatType(27)",
-                            R"(exportOptions.setDiskFileName(" out.xls "))",
-                            "report(sales.rpt).exportReport(false)"));
+    EXPECT_THAT(
+        recording_->calls,
+        ElementsAre(
+            R"(openReport("sales.rpt"))", "report(sales.rpt).setParameterPrompting(false)",
+            R"(report(sales.rpt).setParameterValues(Region="N", Period="2026-11-01..today", Note="a=b"))",
+            "report(sales.rpt).discardSavedData", "report(sales.rpt).database",
+            "report(sales.rpt).database.tables", "tables.count", "tables.item(1)",
+            R"(table(Orders).setSessionInfo("bob", "pw"))", "report(sales.rpt).sections", "sections.count",
+            "sections.item(1)", "objects.count", "objects.item(1)", "object.kind", "objects.item(2)",
+            "object.kind", "object.subreportName", R"(report(sales.rpt).openSubreport("Lines"))",
+            "report(Lines).database", "report(Lines).database.tables", "tables.count", "tables.item(1)",
+            R"(table(Lines).setSessionInfo("bob", "pw"))", "report(Lines).sections", "sections.count",
+            "sections.item(1)", "objects.count", "objects.item(1)", "object.kind", "object.subreportName",
+            R"(report(Lines).openSubreport("Parts"))", "report(Parts).database",
+            "report(Parts).database.tables", "tables.count", "tables.item(1)",
+            R"(table(Parts).setSessionInfo("bob", "pw"))", "report(Parts).sections", "sections.count",
+            "sections.item(2)", "objects.count", "objects.item(1)", "object.kind",
+            "exportOptions.setDestinationType(1)", "exportOptions.setXlsColumnHeadings(true)",
+            "exportOptions.setFormatType(27)", R"(exportOptions.setDiskFileName(" out.xls "))",
+            "report(sales.rpt).exportReport(false)"));
     EXPECT_EQ(job.Password, "") << "cleared once every table has it";
 }
 
@@ -96,6 +98,19 @@ TEST_F(ReportJobTest, BlankReportNameOpensNothing) {
     job.Destination = "EXPORT";
     EXPECT_EQ(job.RunReport().kind, BatchOutcome::Kind::BlankReportName);
     EXPECT_THAT(recording_->calls, IsEmpty());
+}
+
+TEST_F(ReportJobTest, ParameterWithoutNameOpensNothing) {
+    for (const char* given : {"Region", "=N"}) {
+        auto job = makeJob();
+        job.ReportName = "sales.rpt";
+        job.Destination = "EXPORT";
+        job.Parameters = {"Period=today", given};
+        const BatchOutcome outcome = job.RunReport();
+        EXPECT_EQ(outcome.kind, BatchOutcome::Kind::MalformedParameter);
+        EXPECT_EQ(outcome.value, given);
+        EXPECT_THAT(recording_->calls, IsEmpty());
+    }
 }
 
 TEST_F(ReportJobTest, ReportNameIsHandedOverUntrimmed) {

@@ -34,6 +34,24 @@ TEST(CommandLine, ShellQuotedWordWithSpacesIsOneValue) {
     EXPECT_EQ(line.values.Destination, "printer");
 }
 
+TEST(CommandLine, ParameterSwitchGathersEveryValueInOrder) {
+    std::vector<std::string> tokens =
+        words("-b -p Period=startOfLastMonth..endOfLastMonth /P [Region=North East] "
+              "-parameter Region=South -rn r.rpt");
+    tokens.push_back("Note=it's 100% \"so\"");
+    tokens.insert(tokens.end() - 1, "-p");
+    const CommandLine line = parseCommandLine(tokens);
+    EXPECT_EQ(line.action, Action::Batch);
+    EXPECT_EQ(line.values.ReportName, "r.rpt");
+    EXPECT_EQ(line.values.Parameters,
+              (std::vector<std::string>{"Period=startOfLastMonth..endOfLastMonth", "Region=North East",
+                                        "Region=South", "Note=it's 100% \"so\""}));
+    const CommandLine split = parseCommandLine(words("-b -p Region=North East"));
+    EXPECT_EQ(split.action, Action::UnknownWord);
+    EXPECT_EQ(split.problemWord, "East");
+    EXPECT_TRUE(split.problemSwitchBracketed);
+}
+
 struct ValueCase {
     std::string arguments;
     std::string SwitchValues::*field;

@@ -162,6 +162,16 @@ class RecordingReport : public runtime::Report, private runtime::Database {
     void setParameterPrompting(bool enabled) override {
         call("setParameterPrompting", enabled ? "true" : "false");
     }
+    std::vector<runtime::ParameterField> parameterFields() override {
+        call("parameterFields");
+        return {};
+    }
+    void setParameterValues(const std::vector<std::pair<std::string, std::string>>& values) override {
+        std::string given;
+        for (const auto& [name, value] : values)
+            given += (given.empty() ? "" : ", ") + name + '=' + quote(value);
+        call("setParameterValues", given);
+    }
     bool hasSavedData() override {
         call("hasSavedData");
         return script_.savedData;

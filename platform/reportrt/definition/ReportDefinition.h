@@ -3,9 +3,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A report definition as its file holds it (docs/report-format.md).
@@ -109,12 +111,37 @@ struct SectionDef {
     QList<ObjectDef> objects;
 };
 
-// The records of an earlier run, kept in the file.
+// One allowed value of a parameter, with the text people choose it by.
+struct AllowedValue {
+    QString value; // the value text, as a batch run gives it
+    QString label; // empty: the value itself is shown
+};
+
+// A value the report asks for before it reads its records (docs/report-format.md).
+struct ParameterDef {
+    enum class Type { Text, Number, Currency, Boolean, Date, DateTime };
+    enum class Shape { Single, Range, Several };
+
+    QString name;
+    QString prompt;
+    Type type = Type::Text;
+    Shape shape = Shape::Single;
+    bool required = false;
+    // Value texts as written; relative dates stay relative until a run evaluates them. A range's
+    // default is one text "from..to".
+    QStringList defaults;
+    QList<AllowedValue> allowed;
+    QString minimum, maximum; // value texts; empty for no limit
+};
+
+// The records of an earlier run, kept in the file, with the parameter values they were read with.
 struct SavedData {
     QDateTime savedAt;
     QList<FieldRef> columns;
     QList<QMetaType::Type> types;
     QList<QList<QVariant>> rows;
+    // Parameter name, then its values as data text (a range: from, then to).
+    QList<std::pair<QString, QStringList>> parameterValues;
 };
 
 struct SubreportDef;
@@ -122,6 +149,7 @@ struct SubreportDef;
 struct ReportDefinition {
     int formatVersion = CurrentFormatVersion;
     Summary summary;
+    QList<ParameterDef> parameters; // the main report's; subreports read them by name
     QList<TableDef> tables;
     QList<LinkDef> links;
     QString selectionFormula;

@@ -3,8 +3,10 @@
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/common/XmlValue.h"
+#include "reportrt/definition/ParameterValues.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -160,6 +162,13 @@ class Reader {
         PlacedSubreports* const outer = std::exchange(placedSubreports_, &placed);
         forEachChild({
             {"summary", [&] { report.summary = readSummary(); }},
+            {"parameters",
+             [&] {
+                 if (subreportDepth_ > 0)
+                     fail(QStringLiteral("a subreport has no parameters of its own: it reads its main "
+                                         "report's by name"));
+                 forEachChild({{"parameter", [&] { report.parameters.append(readParameter(report)); }}});
+             }},
             {"tables",
              [&] {
                  forEachChild({{"table", [&] { report.tables.append(readTable()); }}});
@@ -210,6 +219,71 @@ class Reader {
             {"template", [&] { summary.templateName = readText(); }},
         });
         return summary;
+    }
+
+    ParameterDef readParameter(const ReportDefinition& report) {
+        using Type = ParameterDef::Type;
+        using Shape = ParameterDef::Shape;
+        ParameterDef parameter;
+        parameter.name = attribute("name");
+        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!identifier.match(parameter.name).hasMatch())
+            fail(QStringLiteral("parameter name \"%1\" is not a name of letters, digits and \"_\" that "
+                                "starts with a letter")
+                     .arg(parameter.name));
+        if (findParameter(report.parameters, parameter.name))
+            fail(QStringLiteral("a second parameter named \"%1\"").arg(parameter.name));
+        std::map<QString, Type> types;
+        for (const Type type :
+             {Type::Text, Type::Number, Type::Currency, Type::Boolean, Type::Date, Type::DateTime})
+            types.emplace(parameterTypeName(type), type);
+        parameter.type = attributeChoice<Type>("type", types, "");
+        parameter.shape = attributeChoice<Shape>(
+            "kind", {{"single", Shape::Single}, {"range", Shape::Range}, {"several", Shape::Several}},
+            "single");
+        parameter.prompt = attribute("prompt", parameter.name);
+        parameter.required = attributeBool("required");
+        parameter.minimum = attribute("min");
+        parameter.maximum = attribute("max");
+        // Each value is checked for its type as it is read, so that a refusal names its own line.
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto checkType = [&](const QString& text, Shape shape, const char* what) {
+            ParameterDef typeOnly;
+            typeOnly.name = parameter.name;
+            typeOnly.type = parameter.type;
+            typeOnly.shape = shape;
+            try {
+                parameterValue(typeOnly, {text}, now);
+            } catch (const Error& error) {
+                fail(QLatin1String(what) + QString::fromStdString(error.description()));
+            }
+        };
+        for (const QString* limit : {&parameter.minimum, &parameter.maximum})
+            if (!limit->isEmpty())
+                checkType(*limit, Shape::Single, "the limit of ");
+        forEachChild({
+            {"value",
+             [&] {
+                 const QString label = attribute("label");
+                 const QString value = readText();
+                 checkType(value, Shape::Single, "");
+                 parameter.allowed.append({value, label});
+             }},
+            {"default",
+             [&] {
+                 if (parameter.shape != Shape::Several && !parameter.defaults.isEmpty())
+                     fail(QStringLiteral("parameter \"%1\" takes one <default>").arg(parameter.name));
+                 parameter.defaults.append(readText());
+                 checkType(parameter.defaults.last(),
+                           parameter.shape == Shape::Range ? Shape::Range : Shape::Single, "the default of ");
+             }},
+        });
+        try {
+            defaultValue(parameter, now);
+        } catch (const Error& error) {
+            fail(QStringLiteral("the default of %1").arg(QString::fromStdString(error.description())));
+        }
+        return parameter;
     }
 
     TableDef readTable() {
@@ -406,8 +480,25 @@ class Reader {
                  skipRest();
              }},
             {"row", [&] { saved.rows.append(readSavedRow(saved)); }},
+            {"parameterValue",
+             [&] {
+                 std::pair<QString, QStringList> value{attribute("name"), {}};
+                 forEachChild({{"v", [&] { value.second.append(readValueText()); }}});
+                 saved.parameterValues.append(std::move(value));
+             }},
         });
         return saved;
+    }
+
+    // The text of a <v>, plain or base64.
+    QString readValueText() {
+        // readXmlValueText decodes it; here it is only checked.
+        attributeChoice<bool>("encoding", {{"", false}, {"base64", true}}, "");
+        refuseOtherAttributes();
+        const QString text = readXmlValueText(xml_, [this](const QString& why) { fail(why); });
+        if (xml_.hasError())
+            fail(xml_.errorString());
+        return text;
     }
 
     QList<QVariant> readSavedRow(const SavedData& saved) {
@@ -417,13 +508,7 @@ class Reader {
                                fail(QStringLiteral("the row has more values than there are columns"));
                            const QMetaType type(saved.types[row.size()]);
                            const bool null = attributeBool("null");
-                           // readXmlValueText decodes it; here it is only checked.
-                           attributeChoice<bool>("encoding", {{"", false}, {"base64", true}}, "");
-                           refuseOtherAttributes();
-                           const QString text =
-                               readXmlValueText(xml_, [this](const QString& why) { fail(why); });
-                           if (xml_.hasError())
-                               fail(xml_.errorString());
+                           const QString text = readValueText();
                            if (null) {
                                row.append(QVariant(type));
                                return;

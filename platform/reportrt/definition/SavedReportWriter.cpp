@@ -105,6 +105,17 @@ void writeSavedData(QXmlStreamWriter& xml, const SavedData& data) {
         }
         xml.writeEndElement();
     }
+    for (const auto& [name, texts] : data.parameterValues) {
+        xml.writeCharacters(lineBreak);
+        xml.writeStartElement(QStringLiteral("parameterValue"));
+        xml.writeAttribute(QStringLiteral("name"), name);
+        for (const QString& text : texts) {
+            xml.writeStartElement(QStringLiteral("v"));
+            writeXmlValue(xml, text);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
     xml.writeCharacters(QStringLiteral("\n"));
     xml.writeEndElement();
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qr::reportrt {
@@ -29,12 +30,21 @@ struct FormulaNode {
 
 class FormulaEvaluator;
 
+// A parameter as a formula reads it ({?Name}): its values, shaped as its definition says.
+struct FormulaParameter {
+    ParameterDef::Shape shape = ParameterDef::Shape::Single;
+    QVariantList values;
+};
+// The parameter of that name; nothing when the report has none.
+using FormulaParameters = std::function<std::optional<FormulaParameter>(const QString& name)>;
+
 // A record selection formula, parsed. Throws qr::Error 20515 naming the position and what was
 // expected when the text is not a formula, or when evaluation meets a value it cannot use.
 class Formula {
   public:
-    // An empty or blank text selects every record.
-    static Formula parse(const QString& text);
+    // An empty or blank text selects every record. A parameter becomes its values, so that it
+    // is filtered and bound exactly as the same values written out would be.
+    static Formula parse(const QString& text, const FormulaParameters& parameters = {});
     // A formula that selects the records whose field equals the value (a null value selects none).
     static Formula equals(const FieldRef& field, const QVariant& value);
 

@@ -62,6 +62,14 @@ class Lexer {
         if (close < 0)
             raiseFormulaError(token.position, QStringLiteral("the field has no closing \"}\""));
         const QString inner = text_.mid(at_ + 1, close - at_ - 1).trimmed();
+        at_ = close + 1;
+        if (inner.startsWith('?')) {
+            token.kind = FormulaToken::Kind::Parameter;
+            token.text = inner.mid(1).trimmed();
+            if (token.text.isEmpty())
+                raiseFormulaError(token.position, QStringLiteral("expected a parameter written {?Name}"));
+            return token;
+        }
         const qsizetype dot = inner.indexOf('.');
         if (dot <= 0 || dot == inner.size() - 1)
             raiseFormulaError(
@@ -70,7 +78,6 @@ class Lexer {
         token.kind = FormulaToken::Kind::Field;
         token.text = inner;
         token.field = {inner.left(dot), inner.mid(dot + 1)};
-        at_ = close + 1;
         return token;
     }
 
@@ -107,8 +114,9 @@ class Lexer {
             raiseFormulaError(position, QStringLiteral("the date has no closing \"#\""));
         const QString inner = text_.mid(at_ + 1, close - at_ - 1).trimmed();
         at_ = close + 1;
+        // Qt reads the date at the start of a longer text too, which would drop a time.
         const QDate date = QDate::fromString(inner, Qt::ISODate);
-        if (date.isValid())
+        if (date.isValid() && inner.size() == 10)
             return date;
         QString isoDateTime = inner;
         isoDateTime.replace(' ', 'T');
@@ -142,6 +150,8 @@ QString FormulaToken::describe() const {
         return QStringLiteral("the end of the formula");
     case Kind::Field:
         return QStringLiteral("field {%1}").arg(text);
+    case Kind::Parameter:
+        return QStringLiteral("parameter {?%1}").arg(text);
     case Kind::Literal:
         return QStringLiteral("a value");
     case Kind::Word:

@@ -8,11 +8,11 @@
 namespace qr::reportrt {
 
 struct FormulaToken {
-    enum class Kind { End, Field, Literal, Word, Symbol };
+    enum class Kind { End, Field, Parameter, Literal, Word, Symbol };
 
     Kind kind = Kind::End;
     int position = 0; // 1-based
-    QString text;     // Word: lower case; Symbol: the symbol; otherwise as written
+    QString text;     // Word: lower case; Symbol: the symbol; Parameter: its name; otherwise as written
     QVariant value;   // Literal
     FieldRef field;   // Field
 

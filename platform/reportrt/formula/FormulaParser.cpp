@@ -9,7 +9,8 @@ namespace qr::reportrt {
 // Recursive descent over the grammar in docs/selection-formula.md, one function per level.
 class FormulaParser {
   public:
-    explicit FormulaParser(const QString& text) : tokens_(tokenizeFormula(text)) {}
+    FormulaParser(const QString& text, const FormulaParameters& parameters)
+        : tokens_(tokenizeFormula(text)), parameters_(parameters) {}
 
     Formula run() {
         Formula formula;
@@ -112,9 +113,46 @@ class FormulaParser {
         return left;
     }
 
-    // "in [a, b, ...]" or "in low to high".
+    static Node literal(const QVariant& value, int position) {
+        Node made = node(FormulaNode::Kind::Literal, position);
+        made->literal = value;
+        return made;
+    }
+
+    FormulaParameter parameter(const FormulaToken& token) const {
+        std::optional<FormulaParameter> found = parameters_ ? parameters_(token.text) : std::nullopt;
+        if (!found)
+            raiseFormulaError(token.position,
+                              QStringLiteral("the report has no parameter {?%1}").arg(token.text));
+        return *std::move(found);
+    }
+
+    // "in {?Name}": a range parameter reads as "in from to to", any other as "in [values]".
+    Node parameterMembership(Node subject, int position) {
+        const FormulaToken& token = take();
+        const FormulaParameter found = parameter(token);
+        if (found.shape == ParameterDef::Shape::Range) {
+            Node made = node(FormulaNode::Kind::InRange, position);
+            adopt(*made, std::move(subject));
+            for (int end = 0; end < 2; ++end)
+                adopt(*made, literal(found.values.value(end), token.position));
+            return made;
+        }
+        // Nothing to be in: no record is.
+        if (found.values.isEmpty())
+            return literal(false, position);
+        Node made = node(FormulaNode::Kind::InList, position);
+        adopt(*made, std::move(subject));
+        for (const QVariant& value : found.values)
+            made->operands.push_back(literal(value, token.position));
+        return made;
+    }
+
+    // "in [a, b, ...]", "in low to high" or "in {?Name}".
     Node membership(Node subject) {
         const int position = take().position;
+        if (peek().kind == FormulaToken::Kind::Parameter)
+            return parameterMembership(std::move(subject), position);
         if (peek().isSymbol("[")) {
             take();
             Node made = node(FormulaNode::Kind::InList, position);
@@ -176,10 +214,18 @@ class FormulaParser {
     Node primary() {
         const FormulaToken& token = peek();
         switch (token.kind) {
-        case FormulaToken::Kind::Literal: {
-            Node made = node(FormulaNode::Kind::Literal, take().position);
-            made->literal = token.value;
-            return made;
+        case FormulaToken::Kind::Literal:
+            return literal(token.value, take().position);
+        case FormulaToken::Kind::Parameter: {
+            const FormulaParameter found = parameter(token);
+            if (found.shape != ParameterDef::Shape::Single)
+                raiseFormulaError(token.position,
+                                  QStringLiteral("parameter {?%1} holds %2; use it after \"in\"")
+                                      .arg(token.text, QLatin1String(found.shape == ParameterDef::Shape::Range
+                                                                         ? "a range"
+                                                                         : "several values")));
+            take();
+            return literal(found.values.value(0), token.position);
         }
         case FormulaToken::Kind::Field: {
             Node made = node(FormulaNode::Kind::Field, take().position);
@@ -257,13 +303,14 @@ class FormulaParser {
     };
 
     QList<FormulaToken> tokens_;
+    const FormulaParameters& parameters_;
     qsizetype at_ = 0;
     int depth_ = 0;
     QList<FieldRef> fields_;
 };
 
-Formula Formula::parse(const QString& text) {
-    return FormulaParser(text).run();
+Formula Formula::parse(const QString& text, const FormulaParameters& parameters) {
+    return FormulaParser(text, parameters).run();
 }
 
 Formula Formula::equals(const FieldRef& field, const QVariant& value) {

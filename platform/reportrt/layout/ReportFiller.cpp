@@ -305,7 +305,8 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
     };
     switch (object.type) {
     case Type::Text:
-        element.text = object.text;
+        element.text =
+            services_.showParameters ? services_.showParameters(object.text, object.format) : object.text;
         break;
     case Type::DatabaseField:
         showValue(value(object.field));

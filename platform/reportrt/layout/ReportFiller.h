@@ -29,6 +29,8 @@ class SubreportSource {
 struct LayoutServices {
     QDateTime printTime;
     SubreportSource* subreports = nullptr;
+    // A text object's text with the parameters it names shown under the object's format.
+    std::function<QString(const QString& text, const QString& format)> showParameters;
     // Called after each record; returns false when the user cancels.
     std::function<bool(qlonglong records)> progress;
 };

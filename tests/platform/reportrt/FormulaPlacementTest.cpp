@@ -43,12 +43,13 @@ class FormulaPlacementTest : public ::testing::Test {
                                     "t.rpt");
     }
 
-    static QStringList ids(const QString& formula, FilterPlacement placement) {
+    static QStringList ids(const QString& formula, FilterPlacement placement,
+                           const FormulaParameters& parameters = {}) {
         TableLogonState logon;
         logon.table = report().tables.first();
         const ReportDefinition definition = report();
         auto cursor = openSqlRecords(DataConnection::open(logon, dir_->path()), definition, {{"P", "id"}},
-                                     Formula::parse(formula), placement);
+                                     Formula::parse(formula, parameters), placement);
         QStringList found;
         while (cursor->next())
             found.append(cursor->value(0).toString());
@@ -105,6 +106,61 @@ TEST_F(FormulaPlacementTest, DatabaseAndEvaluatorSelectTheSameRecords) {
         EXPECT_EQ(inDatabase, ids(formula, FilterPlacement::PerRecord)) << formula;
         EXPECT_FALSE(inDatabase.isEmpty()) << formula << " selects nothing, so it shows little";
     }
+}
+
+// A parameter selects what its values written out select, on both paths.
+TEST_F(FormulaPlacementTest, ParametersSelectAsTheirValuesWrittenOut) {
+    using Shape = ParameterDef::Shape;
+    const struct {
+        const char* withParameter;
+        FormulaParameter value;
+        const char* writtenOut;
+    } cases[] = {
+        {"{P.id} > {?X}", {Shape::Single, {2.0}}, "{P.id} > 2"},
+        {"{P.city} = {?X}", {Shape::Single, {QStringLiteral("Graz")}}, "{P.city} = 'Graz'"},
+        {"{P.born} in {?X}",
+         {Shape::Range, {QDate(1980, 1, 1), QDate(1990, 5, 1)}},
+         "{P.born} in #1980-01-01# to #1990-05-01#"},
+        {"{P.born} >= {?X}",
+         {Shape::Single, {QDateTime(QDate(1990, 5, 1), QTime(8, 0))}},
+         "{P.born} >= #1990-05-01 08:00:00#"},
+        {"{P.city} in {?X}",
+         {Shape::Several, {QStringLiteral("Graz"), QStringLiteral("Cork")}},
+         "{P.city} in ['Graz', 'Cork']"},
+        {"{P.id} in {?X} or {P.id} = 1", {Shape::Several, {}}, "{P.id} = 1"},
+        {"{P.active} = {?X}", {Shape::Single, {true}}, "{P.active} = true"},
+    };
+    for (const auto& c : cases) {
+        const auto parameter = [&](const QString&) { return std::optional(c.value); };
+        const QStringList expected = ids(c.writtenOut, FilterPlacement::PerRecord);
+        EXPECT_FALSE(expected.isEmpty()) << c.writtenOut;
+        EXPECT_EQ(ids(c.withParameter, FilterPlacement::InDatabaseWherePossible, parameter), expected)
+            << c.withParameter;
+        EXPECT_EQ(ids(c.withParameter, FilterPlacement::PerRecord, parameter), expected) << c.withParameter;
+    }
+}
+
+// Values that would change a statement if they were written into it are bound as they stand.
+TEST_F(FormulaPlacementTest, ParameterValuesAreBoundNeverWrittenIntoTheQuery) {
+    const QString values[] = {"x' OR 1=1 --",
+                              "100%",
+                              "a_b",
+                              QString::fromUtf8("nul\0inside", 10),
+                              "\"; DROP TABLE people; --",
+                              QString(10 * 1024 * 1024, 'a')};
+    for (const QString& value : values) {
+        const auto parameter = [&](const QString&) {
+            return std::optional(FormulaParameter{ParameterDef::Shape::Single, {value}});
+        };
+        const Formula formula = Formula::parse("{P.name} = {?X}", parameter);
+        const auto filter =
+            translateToSql(formula, [](const FieldRef& f) { return f.qualifiedName(); }, {true, true});
+        ASSERT_TRUE(filter);
+        EXPECT_EQ(filter->condition, "(P.name = ?)");
+        EXPECT_EQ(filter->parameters, QVariantList{value});
+        EXPECT_TRUE(ids("{P.name} = {?X}", FilterPlacement::InDatabaseWherePossible, parameter).isEmpty());
+    }
+    EXPECT_EQ(ids("{P.id} > 0", FilterPlacement::PerRecord).size(), 6) << "the table is whole";
 }
 
 TEST_F(FormulaPlacementTest, TranslatesWhereTheDatabaseAgreesWithTheEvaluator) {

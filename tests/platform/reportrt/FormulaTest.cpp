@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace qr::reportrt {
@@ -27,8 +29,25 @@ QVariant recordValue(const FieldRef& field) {
     return QVariant(QMetaType(QMetaType::QString));
 }
 
+// Parameters: {?Town} = "Graz", {?Days} a date range, {?Counts} several numbers, {?None} several
+// values but none given, {?Unset} a single value left empty.
+std::optional<FormulaParameter> testParameter(const QString& name) {
+    using Shape = ParameterDef::Shape;
+    if (name == "Town")
+        return FormulaParameter{Shape::Single, {QStringLiteral("Graz")}};
+    if (name == "Days")
+        return FormulaParameter{Shape::Range, {QDate(2024, 3, 1), QDate(2024, 3, 31)}};
+    if (name == "Counts")
+        return FormulaParameter{Shape::Several, {3.0, 12.0}};
+    if (name == "None")
+        return FormulaParameter{Shape::Several, {}};
+    if (name == "Unset")
+        return FormulaParameter{Shape::Single, {}};
+    return std::nullopt;
+}
+
 bool selects(const QString& text) {
-    const Formula formula = Formula::parse(text);
+    const Formula formula = Formula::parse(text, testParameter);
     return formula.selects([&](int field) { return recordValue(formula.fields()[field]); });
 }
 
@@ -54,6 +73,8 @@ TEST(FormulaTest, SelectsByTheLanguage) {
         {"{T.s} + 'er' = \"Grazer\"", true},
         {"'It''s' = \"It's\"", true},
         {"{T.n} in [1, 12, 30]", true},
+        {"{T.t} = #2024-03-15#", true},
+        {"{T.t} = #2024-03-15 10:00:00#", false}, // the time is part of the value
         {"{T.s} in ['Lyon', 'York']", false},
         {"{T.n} in 10 to 12", true},
         {"{T.n} in 13 to 20", false},
@@ -95,6 +116,16 @@ TEST(FormulaTest, SelectsByTheLanguage) {
         EXPECT_EQ(selects(QString::fromUtf8(c.formula)), c.selected) << c.formula;
 }
 
+TEST(FormulaTest, ParametersReadAsTheirValues) {
+    const Case cases[] = {
+        {"{T.s} = {?Town}", true},        {"{T.t} in {?Days}", true},    {"{T.d} in {?Days}", true},
+        {"{T.n} in {?Counts}", true},     {"{T.x} in {?Counts}", false}, {"{T.n} in {?None}", false},
+        {"not ({T.n} in {?None})", true}, {"{T.s} = {?Unset}", false},   {"{T.s} in {?Town}", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(selects(QString::fromUtf8(c.formula)), c.selected) << c.formula;
+}
+
 TEST(FormulaTest, ListsEachFieldOnce) {
     const Formula formula = Formula::parse("{A.x} = 1 or {B.y} = {A.x}");
     EXPECT_EQ(formula.fields(), (QList<FieldRef>{{"A", "x"}, {"B", "y"}}));
@@ -124,6 +155,11 @@ TEST(FormulaTest, ErrorsNameThePositionAndWhatWasExpected) {
         {"{T.n} / 0 = 1", "position 7: division by zero"},
         {"{T.s} * 2 = 1", "position 7: expected a number, found text"},
         {"{T.s}", "position 1: expected a boolean, found text"},
+        {"{T.s} = {?Nobody}", "position 9: the report has no parameter {?Nobody}"},
+        {"{T.t} = {?Days}", "position 9: parameter {?Days} holds a range; use it after \"in\""},
+        {"{T.n} = {?Counts}", "position 9: parameter {?Counts} holds several values"},
+        {"{T.n} = {?Town}", "position 7: cannot compare a number with text"},
+        {"{T.n} = {?}", "position 9: expected a parameter written {?Name}"},
     };
     for (const ErrorCase& c : cases) {
         try {

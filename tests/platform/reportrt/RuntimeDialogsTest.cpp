@@ -78,8 +78,9 @@ class RuntimeDialogsTest : public testing::Test {
               </savedData>
             </report>)",
                                                                           "saved.rpt"));
-        return std::make_shared<ReportDocument>(definition, *definition, dir_.path(),
-                                                RuntimeEnvironment{interactive ? dialogs_ : nullptr, queue_});
+        return std::make_shared<ReportDocument>(
+            definition, *definition, dir_.path(),
+            RuntimeEnvironment{.dialogs = interactive ? dialogs_ : nullptr, .printQueue = queue_});
     }
 
     long errorNumber(const std::function<void()>& call) {
