@@ -6,7 +6,7 @@
 namespace qr {
 
 // The lines of the batch switch help, spaces as shown to users.
-inline constexpr std::array<std::string_view, 15> SwitchHelpLines = {
+inline constexpr std::array<std::string_view, 16> SwitchHelpLines = {
     "/b     -     Batch",
     "/rn    -     Report Name",
     "/d     -     Destination",
@@ -22,6 +22,7 @@ inline constexpr std::array<std::string_view, 15> SwitchHelpLines = {
     "/to1  -    To Address1",
     "/to2    -    To Address2",
     "/to3   -   To Address3",
+    "/p     -     Parameter Name=Value",
 };
 
 } // namespace qr

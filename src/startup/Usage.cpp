@@ -36,11 +36,16 @@ A switch is a whole word, in any letter case, written with "-" or "/".
   -s,   -subject SUBJECT              mail subject
   -e,   -emailsystem SYSTEM           MAPI, EXCHANGE or SMTP
   -ep,  -emailprofile PROFILE         mail profile (built in: local)
+  -p,   -parameter NAME=VALUE         a value of the report's parameter NAME; once per
+                                      value; a range FROM..TO; dates yyyy-mm-dd or
+                                      relative (today, yesterday, today-7,
+                                      startOfLastMonth, endOfThisYear, ...)
   -h,   /?, -help                     the switch help window (its list without a display)
   --help                              this text
   --version                           the version
   --describe REPORT                   the report's tables, the logon each needs, its
-                                      selection formula and subreports; runs nothing
+                                      parameters, selection formula and subreports;
+                                      runs nothing
 
 Quote values for the shell: brackets are shell patterns and spaces split words.
   -fn '/srv/out/sales report.csv'   or   -fn '[/srv/out/sales report.csv]'
@@ -50,7 +55,7 @@ Passwords not given with -pw and -dpw come from QUILLRUN_PASSWORD and
 QUILLRUN_DATABASE_PASSWORD, else from ~/.config/quillrun/credentials, which keeps
 them out of the process list.
 
-Exit status: 0 delivered, 64 usage, 66 report not readable, 69 source or service
+Exit status: 0 delivered, 64 usage or a parameter value missing or wrong, 66 report not readable, 69 source or service
   unavailable, 70 other runtime error, 73 output or mail store not writable,
   75 mail not sent, 77 logon refused, 78 mail profile missing or wrong, or the
   credentials file readable by others.

@@ -37,6 +37,14 @@ cd "$work/reports"
 got=$(completions quillrun -b -rn '' | tr '|' '\n' | sort | tr '\n' '|')
 [ "$got" = "Sales Summary.RPT|sales.rpt|sub dir|" ] || fail "-rn offers '$got'"
 
+# After -p, the parameters of the report named by -rn.
+mkdir "$work/ex"
+cp "$source_dir"/examples/sales-parameters.rpt "$work/ex/"
+report="$work/ex/sales-parameters.rpt"
+expect 'Period=|Countries=|MaxQuantity=' "$quillrun" -b -rn "$report" -p ''
+expect 'MaxQuantity=' "$quillrun" -b -rn "[$report]" -p m
+expect '' "$quillrun" -b -rn "$report" -p Period=
+
 # Every switch that --help lists is offered after "-".
 offered="|$(completions quillrun -)|"
 for switch in $("$quillrun" --help | grep -oE '(^|[ ,])--?[a-z][a-z0-9]*' | tr -d ' ,' | sort -u); do

@@ -1,4 +1,5 @@
 #include "startup/Main.h"
+#include "startup/SwitchHelp.h"
 #include "support/RecordingRuntime.h"
 
 #include <gmock/gmock.h>
@@ -153,7 +154,7 @@ TEST_F(MainTest, EachFailureHasItsStatusAndOneLine) {
 TEST_F(MainTest, HelpAndVersionRunNothing) {
     const RunResult help = run({"-b", "-rn", "sales.rpt", "-d", "PRINTER", "/?"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(std::count(help.out.begin(), help.out.end(), '\n'), 16);
+    EXPECT_EQ(std::count(help.out.begin(), help.out.end(), '\n'), SwitchHelpLines.size() + 1);
     EXPECT_EQ(help.out.substr(0, 19), "/b     -     Batch\n");
     EXPECT_NE(help.out.find("quillrun --help, man quillrun\n"), std::string::npos);
     const RunResult usage = run({"-b", "--help"});
@@ -191,7 +192,8 @@ TEST_F(MainTest, WindowsOpenOnlyWithoutABatchSwitch) {
     display = false;
     EXPECT_EQ(Main({"/?"}, context), 0);
     const std::string printed = out.str();
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 16) << "printed without a display";
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), SwitchHelpLines.size() + 1)
+        << "printed without a display";
     EXPECT_EQ(mainWindows, 3);
 }
 

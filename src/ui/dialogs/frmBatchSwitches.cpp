@@ -28,9 +28,10 @@ frmBatchSwitches::frmBatchSwitches(QWidget* parent)
                                twips(240, this), twips(360, this));
     layout->setHorizontalSpacing(twips(480, this));
     layout->setVerticalSpacing(0);
-    const char* const names[] = {"lblBatch", "Label1",  "Label2",  "Label3",  "Label4",
-                                 "Label5",   "Label6",  "Label7",  "Label8",  "Label9",
-                                 "Label10",  "Label11", "Label12", "Label13", "Label14"};
+    const char* const names[] = {"lblBatch", "Label1",  "Label2",  "Label3", "Label4",  "Label5",
+                                 "Label6",   "Label7",  "Label8",  "Label9", "Label10", "Label11",
+                                 "Label12",  "Label13", "Label14", "Label15"};
+    static_assert(std::size(names) == SwitchHelpLines.size(), "one label a line");
     for (std::size_t row = 0; row < SwitchHelpLines.size(); ++row) {
         const std::string_view line = SwitchHelpLines[row];
         auto* label = new QLabel(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));

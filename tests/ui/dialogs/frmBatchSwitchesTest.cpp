@@ -30,12 +30,14 @@ TEST(frmBatchSwitches, ShowsTheFifteenLinesExactlyAndAnOkButton) {
         "/to1  -    To Address1",
         "/to2    -    To Address2",
         "/to3   -   To Address3",
+        "/p     -     Parameter Name=Value",
     };
     QStringList shown;
     int previousTop = -1;
     window.show();
-    for (const char* name : {"lblBatch", "Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
-                             "Label8", "Label9", "Label10", "Label11", "Label12", "Label13", "Label14"}) {
+    for (const char* name :
+         {"lblBatch", "Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8",
+          "Label9", "Label10", "Label11", "Label12", "Label13", "Label14", "Label15"}) {
         auto* label = window.findChild<QLabel*>(name);
         ASSERT_TRUE(label) << name;
         shown << label->text();
