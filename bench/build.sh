@@ -24,3 +24,15 @@ bench_work_folder() {
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
 }
+
+# Runs the command with its output thrown away and prints the seconds it took.
+seconds() { # command...
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
+}
+
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
 quillrun=${1:-}
+source bench/build.sh
 if [ -z "$quillrun" ]; then
-    source bench/build.sh
     bench_build "" quillrun
     quillrun=$build/quillrun
 fi
@@ -33,14 +33,6 @@ cat >"$work/bench.rpt" <<'XML'
 XML
 query='SELECT id, label, amount, day, quantity FROM facts'
 
-seconds() { # command... ; prints elapsed seconds
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : >"$work/q.times"
 : >"$work/s.times"

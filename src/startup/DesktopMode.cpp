@@ -55,8 +55,8 @@ Ending runMainWindow(int& argc, char** argv) {
     os::DesktopHelpViewer helpViewer;
     Ending ending;
     frmMain window({[](QWidget* parent) {
-                        return reportrt::createReportApplication(
-                            std::make_shared<reportrt::QtRuntimeDialogs>(parent));
+                        auto dialogs = std::make_shared<reportrt::QtRuntimeDialogs>(parent);
+                        return reportrt::createReportApplication(dialogs, dialogs);
                     },
                     registry, systemVersion,
                     [] { return std::make_unique<frmDefaultReportLocation>(QApplication::activeWindow()); },

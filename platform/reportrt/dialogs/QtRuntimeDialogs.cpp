@@ -1,6 +1,7 @@
 #include "reportrt/dialogs/QtRuntimeDialogs.h"
 
 #include "reportrt/dialogs/ExportDialog.h"
+#include "reportrt/dialogs/ParameterDialog.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -35,6 +36,14 @@ class DialogProgress : public ProgressReport {
 };
 
 } // namespace
+
+std::optional<ParameterValues> QtRuntimeDialogs::askParameters(const QList<ParameterDef>& parameters,
+                                                               const ParameterValues& proposal) {
+    ParameterDialog dialog(parameters, proposal, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.values();
+}
 
 std::optional<ExportChoice> QtRuntimeDialogs::chooseExport() {
     ExportDialog dialog(parent_);

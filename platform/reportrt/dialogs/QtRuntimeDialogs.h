@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportrt/common/RuntimeDialogs.h"
+#include "reportrt/definition/ParameterPrompt.h"
 #include "reportrt/dialogs/PrinterCatalogue.h"
 #include "reportrt/dialogs/PrinterDialog.h"
 
@@ -11,7 +12,7 @@ class QWidget;
 namespace qr::reportrt {
 
 // The runtime's dialogs as Qt widgets, for the interactive mode.
-class QtRuntimeDialogs : public RuntimeDialogs {
+class QtRuntimeDialogs : public RuntimeDialogs, public ParameterPrompt {
   public:
     explicit QtRuntimeDialogs(QWidget* parent = nullptr,
                               std::function<PrinterCatalogue()> printers = systemPrinters)
@@ -21,6 +22,8 @@ class QtRuntimeDialogs : public RuntimeDialogs {
     std::optional<PrintSettings> choosePrint(const PrintSettings& proposal) override;
     std::optional<PrintSettings> choosePrinterSetup(const PrintSettings& current) override;
     std::unique_ptr<ProgressReport> startProgress(const QString& title) override;
+    std::optional<ParameterValues> askParameters(const QList<ParameterDef>& parameters,
+                                                 const ParameterValues& proposal) override;
 
   private:
     // The printers to offer; with none, a box that says so under this title, and nothing.
