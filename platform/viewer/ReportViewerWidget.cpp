@@ -43,13 +43,18 @@ const struct {
 
 ReportViewerWidget::ReportViewerWidget(QWidget* parent)
     : QWidget(parent), toolBar_(new QToolBar(this)), findBar_(new FindBar(this)),
-      progress_(new QWidget(this)), progressText_(new QLabel(progress_)),
+      parameterValues_(new QLabel(this)), progress_(new QWidget(this)), progressText_(new QLabel(progress_)),
       progressBar_(new QProgressBar(progress_)), view_(new PageView(this)) {
     setObjectName("reportViewer");
     view_->setObjectName("pages");
     findBar_->setObjectName("findBar");
     findBar_->hide();
     buildToolBar();
+    parameterValues_->setObjectName("parameterValues");
+    parameterValues_->setWordWrap(true);
+    parameterValues_->setTextFormat(Qt::PlainText);
+    parameterValues_->setContentsMargins(6, 2, 6, 2);
+    parameterValues_->hide();
 
     progress_->setObjectName("layoutProgress");
     progressText_->setObjectName("layoutProgressText");
@@ -69,6 +74,7 @@ ReportViewerWidget::ReportViewerWidget(QWidget* parent)
     column->setSpacing(0);
     column->addWidget(toolBar_);
     column->addWidget(findBar_);
+    column->addWidget(parameterValues_);
     column->addWidget(progress_);
     column->addWidget(view_, 1);
 
@@ -221,6 +227,8 @@ void ReportViewerWidget::showDocument(std::shared_ptr<const reportrt::PageDocume
 }
 
 void ReportViewerWidget::pageAdded(int page) {
+    if (page == 1)
+        showParameterValues();
     view_->takeNewPages();
     if (page == keepPage_ && page > 1)
         view_->goToPage(page);
@@ -232,7 +240,20 @@ void ReportViewerWidget::showProgress(qlonglong records, int pages) {
     updateActions();
 }
 
+// The values are settled once the records are read, so they are read back from the report.
+void ReportViewerWidget::showParameterValues() {
+    QStringList shown;
+    guarded([&] {
+        for (const runtime::ParameterField& parameter : shown_->parameterFields())
+            shown.append(tr("%1: %2").arg(QString::fromStdString(parameter.prompt),
+                                          QString::fromStdString(parameter.shownValues)));
+    });
+    parameterValues_->setText(shown.join(QStringLiteral("    ")));
+    parameterValues_->setVisible(!shown.isEmpty());
+}
+
 void ReportViewerWidget::layoutFinished() {
+    showParameterValues();
     progress_->hide();
     search_.clear(); // the page counts filled in at the end are text to find too
     view_->redrawPages();

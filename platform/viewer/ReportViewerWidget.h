@@ -20,7 +20,8 @@ class FindBar;
 class PageView;
 
 // The report viewer: a toolbar (pages, zoom, find, print, export, refresh), the find bar, the
-// layout's progress with its Cancel button, and the pages.
+// parameter values the report was run with, the layout's progress with its Cancel button, and the
+// pages.
 class ReportViewerWidget : public QWidget, public ReportViewer {
     Q_OBJECT
 
@@ -60,6 +61,7 @@ class ReportViewerWidget : public QWidget, public ReportViewer {
     void pageAdded(int page);
     void showProgress(qlonglong records, int pages);
     void layoutFinished();
+    void showParameterValues();
     void layoutFailed(const Error& error);
     void find(reportrt::FindDirection direction);
     void showPageNumbers();
@@ -79,6 +81,7 @@ class ReportViewerWidget : public QWidget, public ReportViewer {
 
     QToolBar* toolBar_;
     FindBar* findBar_;
+    QLabel* parameterValues_;
     QWidget* progress_;
     QLabel* progressText_;
     QProgressBar* progressBar_;

@@ -43,6 +43,24 @@ TEST_F(ViewerTest, ShowsEveryPageAndWhereTheUserIs) {
     EXPECT_EQ(pageCountText(), QStringLiteral("of %1").arg(count));
 }
 
+TEST_F(ViewerTest, ShowsTheParameterValuesTheReportWasRunWith) {
+    makeOrders(40);
+    view(openReport());
+    EXPECT_FALSE(viewer_->findChild<QLabel*>("parameterValues")->isVisibleTo(viewer_.get()))
+        << "no parameters";
+
+    selection = R"(<parameters>
+        <parameter name="Region" type="text" prompt="Region"><default>Region 1</default></parameter>
+        <parameter name="Least" type="currency" prompt="Amounts from"><default>1200</default></parameter>
+      </parameters>
+      <selectionFormula>{Orders.region} = {?Region} and {Orders.amount} &gt;= {?Least}</selectionFormula>)";
+    view(openReport());
+    EXPECT_TRUE(errors_.empty());
+    const auto* shown = viewer_->findChild<QLabel*>("parameterValues");
+    EXPECT_TRUE(shown->isVisibleTo(viewer_.get()));
+    EXPECT_EQ(shown->text(), "Region: Region 1    Amounts from: 1,200.00");
+}
+
 TEST_F(ViewerTest, GoesToPagesByButtonKeyAndNumber) {
     makeOrders(400);
     view(openReport());

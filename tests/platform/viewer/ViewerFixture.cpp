@@ -36,7 +36,7 @@ std::shared_ptr<runtime::Report> ViewerTest::openReport() {
     QFile file(path("orders.rpt"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral(R"(<report formatVersion="1">
-      <summary><title>Orders by region</title></summary>
+      <summary><title>Orders by region</title></summary>%3
       <tables><table name="Orders" location="orders" %1/></tables>
       <sort><field name="Orders.id"/></sort>
       <groups><group field="Orders.region"/></groups>
@@ -48,7 +48,7 @@ std::shared_ptr<runtime::Report> ViewerTest::openReport() {
         <section kind="pageFooter" height="20">
           <special kind="pageNofM" x="400" y="4" width="120" height="12" align="right"/></section>
       </sections></report>)")
-                   .arg(tableAttributes, details)
+                   .arg(tableAttributes, details, selection)
                    .toUtf8());
     file.close();
     return application_->openReport(path("orders.rpt").toStdString());

@@ -37,6 +37,8 @@ class ViewerTest : public ::testing::Test {
     QString details = QStringLiteral(R"(<field source="Orders.customer" x="0" width="200" height="12"/>
         <field source="Orders.amount" x="220" width="80" height="12" align="right" format="#,##0.00"/>)");
     QString tableAttributes = QStringLiteral(R"(logOnServerName="orders.db")");
+    // Parameters and a selection formula, if a test wants them.
+    QString selection;
 
     void SetUp() override;
     void makeOrders(int count);
