@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -28,6 +29,23 @@ QVariant fieldValue(int field) {
     }
 }
 
+// Parameters of every kind, by the first letter of their name; "x..." names none.
+std::optional<qr::reportrt::FormulaParameter> parameter(const QString& name) {
+    using Shape = qr::reportrt::ParameterDef::Shape;
+    switch (name.isEmpty() ? u'x' : name.front().toLower().unicode()) {
+    case u'r':
+        return qr::reportrt::FormulaParameter{Shape::Range, {QDate(2024, 1, 1), QDate(2024, 12, 31)}};
+    case u's':
+        return qr::reportrt::FormulaParameter{Shape::Several, {QStringLiteral("a'b"), 2.5}};
+    case u'e':
+        return qr::reportrt::FormulaParameter{Shape::Several, {}};
+    case u'x':
+        return std::nullopt;
+    default:
+        return qr::reportrt::FormulaParameter{Shape::Single, {QStringLiteral("100% \"x\" OR 1=1")}};
+    }
+}
+
 void requireFormulaError(const qr::Error& error) {
     if (error.number() != qr::runtime::errors::FormulaError ||
         error.description().find("position ") == std::string::npos)
@@ -39,7 +57,7 @@ void requireFormulaError(const qr::Error& error) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
-        const qr::reportrt::Formula formula = qr::reportrt::Formula::parse(text);
+        const qr::reportrt::Formula formula = qr::reportrt::Formula::parse(text, parameter);
         const auto filter = qr::reportrt::translateToSql(
             formula, [](const qr::reportrt::FieldRef& field) { return field.qualifiedName(); }, {true, true});
         if (filter && filter->condition.count('?') < filter->parameters.size())
