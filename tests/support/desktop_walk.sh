@@ -15,7 +15,7 @@ main="Quillrun - Zudederu"
 private_home
 mkdir -p "$work/bin" "$reports" "$shots"
 export PATH=$work/bin:$PATH
-cp "$source_dir"/examples/{sales,sales-formula,sales-saved,sales-secured}.rpt "$source_dir/examples/sales.qwg" "$reports/"
+cp "$source_dir"/examples/{sales,sales-formula,sales-parameters,sales-saved,sales-secured}.rpt "$source_dir/examples/sales.qwg" "$reports/"
 "$source_dir/scripts/make-examples.sh" "$reports" || exit 1
 
 # The designer and the desktop opener write down what they were handed: the number of arguments,

@@ -24,6 +24,16 @@ using Type = ParameterDef::Type;
 using Shape = ParameterDef::Shape;
 
 // An editor for one value of the type; `text` reads it as a value text.
+QWidget* valueEditor(const ParameterDef& parameter, const QVariant& value, std::function<QString()>& text);
+
+// The same, named for its role in the parameter's field ("value", "from", "to", "new").
+QWidget* namedEditor(const char* role, const ParameterDef& parameter, const QVariant& value,
+                     std::function<QString()>& text) {
+    QWidget* editor = valueEditor(parameter, value, text);
+    editor->setObjectName(QLatin1String(role) + '_' + parameter.name);
+    return editor;
+}
+
 QWidget* valueEditor(const ParameterDef& parameter, const QVariant& value, std::function<QString()>& text) {
     switch (parameter.type) {
     case Type::Boolean: {
@@ -114,7 +124,7 @@ QWidget* ParameterDialog::editorFor(const ParameterDef& parameter, const Paramet
     switch (parameter.shape) {
     case Shape::Single: {
         std::function<QString()> text;
-        row->addWidget(valueEditor(parameter, value.value(0), text));
+        row->addWidget(namedEditor("value", parameter, value.value(0), text));
         field.texts = [text, &parameter] {
             const QString given = text();
             return given.isEmpty() && parameter.type != Type::Text ? QStringList{} : QStringList{given};
@@ -124,9 +134,9 @@ QWidget* ParameterDialog::editorFor(const ParameterDef& parameter, const Paramet
     case Shape::Range: {
         std::function<QString()> from, to;
         row->addWidget(new QLabel(tr("from")));
-        row->addWidget(valueEditor(parameter, value.value(0), from), 1);
+        row->addWidget(namedEditor("from", parameter, value.value(0), from), 1);
         row->addWidget(new QLabel(tr("to")));
-        row->addWidget(valueEditor(parameter, value.value(1), to), 1);
+        row->addWidget(namedEditor("to", parameter, value.value(1), to), 1);
         field.texts = [from, to] { return QStringList{from() + QStringLiteral("..") + to()}; };
         break;
     }
@@ -159,7 +169,7 @@ QWidget* ParameterDialog::editorFor(const ParameterDef& parameter, const Paramet
             list->addItem(fieldText(item));
         std::function<QString()> text;
         auto* side = new QVBoxLayout;
-        side->addWidget(valueEditor(parameter, {}, text));
+        side->addWidget(namedEditor("new", parameter, {}, text));
         auto* add = new QPushButton(tr("&Add"));
         auto* remove = new QPushButton(tr("&Remove"));
         side->addWidget(add);
