@@ -21,7 +21,7 @@ grep -q "no display" "$work/err" || fail "without a display nothing was said: $(
 expect_display_refused "DISPLAY=$(unused_display)" "$quillrun"
 expect_display_refused "WAYLAND_DISPLAY=quillrun-test-none" "$quillrun"
 "${no_display[@]}" "$quillrun" -h >"$work/help.txt" || fail "the help without a display failed"
-[ "$(wc -l <"$work/help.txt")" -eq 16 ] || fail "the help without a display is not its fifteen lines and where the rest is"
+[ "$(wc -l <"$work/help.txt")" -eq 17 ] || fail "the help without a display is not its sixteen lines and where the rest is"
 
 copy_sales_example
 private_home

@@ -30,7 +30,7 @@ class DataSourceTest : public ::testing::Test {
     std::shared_ptr<ReportDocument> report(const QString& source, const QString& formula = {},
                                            const QString& database = "shop",
                                            const QString& location = "customers") {
-        QByteArray text = R"(<report formatVersion="1"><tables>
+        QByteArray text = R"(<report formatVersion="1">PARAMETERS<tables>
             <table name="C" location="LOCATION" dllName="odbc" databaseType="2" logOnServerName="SOURCE"
                    logOnDatabaseName="DATABASE"/></tables>
             <selectionFormula>FORMULA</selectionFormula>
@@ -40,7 +40,8 @@ class DataSourceTest : public ::testing::Test {
         text.replace("SOURCE", source.toHtmlEscaped().toUtf8())
             .replace("FORMULA", formula.toHtmlEscaped().toUtf8())
             .replace("DATABASE", database.toUtf8())
-            .replace("LOCATION", location.toHtmlEscaped().toUtf8());
+            .replace("LOCATION", location.toHtmlEscaped().toUtf8())
+            .replace("PARAMETERS", parameters_);
         definition_ = std::make_shared<ReportDefinition>(readReportDefinition(text, "t.rpt"));
         return std::make_shared<ReportDocument>(definition_, *definition_, ".");
     }
@@ -74,6 +75,7 @@ class DataSourceTest : public ::testing::Test {
     const QString password = env("QUILLRUN_TEST_PG_PASSWORD");
     const QStringList everyone{"Almhof Bakery", "Bergström & Söner", "Café \"Le Petit\""};
     std::shared_ptr<ReportDefinition> definition_;
+    QByteArray parameters_;
 };
 
 TEST_F(DataSourceTest, PostgresChecksThePasswordItself) {
@@ -200,6 +202,49 @@ TEST_F(DataSourceTest, ServerAndEvaluatorSelectTheSameRecords) {
         while (perRecord->next())
             inMemory.append(perRecord->value(1).toString());
         EXPECT_EQ(inServer, inMemory) << formula;
+    }
+}
+
+TEST_F(DataSourceTest, ParametersSelectInTheServerAsInTheEvaluator) {
+    parameters_ = R"(<parameters>
+        <parameter name="Ids" type="number" kind="several"/>
+        <parameter name="Joined" type="date" kind="range"/>
+        <parameter name="Name" type="text"/>
+        <parameter name="Least" type="currency"/></parameters>)";
+    const struct {
+        const char* formula;
+        std::vector<std::pair<std::string, std::string>> values;
+    } cases[] = {
+        {"{C.customer_id} in {?Ids}", {{"Ids", "1"}, {"Ids", "3"}}},
+        {"{C.joined} in {?Joined}", {{"Joined", "2023-01-01..2024-12-31"}}},
+        {"{C.name} = {?Name} or {C.name} = 'Almhof Bakery'", {{"Name", "Café \"Le Petit\"' OR '1'='1"}}},
+        {"{C.balance} > {?Least}", {{"Least", "0"}}},
+    };
+    for (const auto& c : cases) {
+        auto pushed = report("QuillrunPostgres", c.formula);
+        logOn(*pushed, user, password);
+        pushed->setParameterPrompting(false);
+        pushed->setParameterValues(c.values);
+        const QStringList inServer = names(*pushed);
+        EXPECT_FALSE(inServer.isEmpty()) << c.formula;
+
+        TableLogonState logon = table(*pushed).logon();
+        const ReportParameters given = [&] {
+            ReportParameters made(definition_->parameters, std::nullopt);
+            std::vector<std::pair<QString, QString>> texts;
+            for (const auto& [name, value] : c.values)
+                texts.emplace_back(QString::fromStdString(name), QString::fromStdString(value));
+            made.give(texts);
+            return made;
+        }();
+        auto perRecord = openSqlRecords(
+            DataConnection::open(logon, "."), *definition_, pushed->records().recordFields(),
+            Formula::parse(c.formula, [&](const QString& name) { return given.forFormula(name); }),
+            FilterPlacement::PerRecord);
+        QStringList inMemory;
+        while (perRecord->next())
+            inMemory.append(perRecord->value(1).toString());
+        EXPECT_EQ(inServer, inMemory) << c.formula;
     }
 }
 
