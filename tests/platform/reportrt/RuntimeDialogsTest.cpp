@@ -127,7 +127,8 @@ TEST_F(RuntimeDialogsTest, PrinterSetupIsKeptForTheNextPrintAndAVanishedPrinterI
 }
 
 TEST_F(RuntimeDialogsTest, TheApplicationsPrinterSetupReachesEveryReportWithoutOneOfItsOwn) {
-    const auto application = createReportApplication(RuntimeEnvironment{dialogs_, queue_});
+    const auto application =
+        createReportApplication(RuntimeEnvironment{.dialogs = dialogs_, .printQueue = queue_});
     dialogs_->printerChoice = std::nullopt;
     EXPECT_FALSE(application->printerSetup(0)) << "cancelled";
     dialogs_->printerChoice = PrintSettings{"Lab", 2, true, 0, 0, "A5", false};
