@@ -11,6 +11,8 @@ build_and_run=(
     libcurl4-openssl-dev libgmime-3.0-dev ca-certificates
     # page layout: a font fontconfig finds (without one, PDFs come out without text)
     fontconfig fonts-dejavu-core
+    # PDF: fonts found through fontconfig, shaped and subset with HarfBuzz, measured with FreeType
+    libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev zlib1g-dev
     # spreadsheet and word-processor exports
     libxlsxwriter-dev libzip-dev
     # printing
@@ -35,8 +37,10 @@ tests=(
     desktop-file-utils
     # fuzzing (tests/platform/reportrt/fuzz/run_fuzz.sh)
     clang
-    # benchmarks
-    libbenchmark-dev time
+    # fonts for Devanagari and Chinese, which the PDF test draws through fallback fonts
+    fonts-lohit-deva fonts-wqy-microhei
+    # benchmarks, and the PDF library the PDF export is compared with
+    libbenchmark-dev time hyperfine python3-reportlab
 )
 
 case "${1:-}" in

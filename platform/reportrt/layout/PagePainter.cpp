@@ -3,6 +3,7 @@
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
+#include "reportrt/layout/ComplexScripts.h"
 
 #include <QFontInfo>
 
@@ -21,23 +22,6 @@ QFont pageFont(const FontDef& font) {
                         .toStdString());
     return qfont;
 }
-
-namespace {
-
-// Shaping puts ligature glyphs into PDFs, which readers then cannot find or copy as the letters
-// ("fi" comes out as one sign). Latin, Greek and Cyrillic read the same without it; every other
-// script, and combining marks, keep it, since they need it to be drawn right.
-bool needsShaping(const QString& text) {
-    for (const QChar c : text) {
-        const QChar::Script script = c.script();
-        if (script != QChar::Script_Common && script != QChar::Script_Latin &&
-            script != QChar::Script_Greek && script != QChar::Script_Cyrillic)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 const QFont& PagePainter::font(const FontDef& font, bool shaped) {
     const auto key = std::make_tuple(font.family, font.size, font.bold, font.italic, shaped);

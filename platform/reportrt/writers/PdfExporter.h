@@ -1,17 +1,15 @@
 #pragma once
 
-#include "reportrt/layout/PagePainter.h"
 #include "reportrt/writers/PageExporter.h"
 
 #include <QIODevice>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <memory>
 
 namespace qr::reportrt {
 
-// Pages as a PDF document with its fonts embedded.
+// Pages as a PDF document, each page written as soon as it arrives, with the fonts embedded once
+// each as subsets at the end.
 class PdfExporter : public PageExporter {
   public:
     PdfExporter(QIODevice& out, const QString& title);
@@ -21,12 +19,8 @@ class PdfExporter : public PageExporter {
     void finish() override;
 
   private:
-    void setPageSize(const Page& page);
-
-    QIODevice& out_;
-    QPdfWriter writer_;
-    std::unique_ptr<QPainter> painter_;
-    PagePainter pagePainter_;
+    struct Document;
+    std::unique_ptr<Document> document_;
 };
 
 } // namespace qr::reportrt

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "reportrt/pdf/FontLocator.h"
+
+#include <hb.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+
+namespace qr::reportrt::pdf {
+
+class PdfFile;
+
+struct Glyph {
+    std::uint32_t id = 0;     // 0 is the font's missing-glyph box
+    std::int32_t advance = 0; // font units
+};
+
+// Ascent and descent of a line in points, rounded as FreeType rounds them for Qt.
+struct LineMetrics {
+    double ascent = 0, descent = 0;
+};
+
+// One font file as it goes into a PDF: looks up and measures its glyphs, and remembers which were
+// drawn and which text each stands for, to embed them once as a subset with a map back to the text.
+class FontProgram {
+  public:
+    FontProgram(FT_Library freetype, const FontFace& face, int objectNumber);
+    ~FontProgram();
+    FontProgram(const FontProgram&) = delete;
+    FontProgram& operator=(const FontProgram&) = delete;
+
+    bool hasCharacter(char32_t character);
+    // The glyph a character maps to without shaping; the missing-glyph box when it has none.
+    Glyph glyph(char32_t character);
+    std::int32_t advance(std::uint32_t glyph);
+    int unitsPerEm() const { return unitsPerEm_; }
+    LineMetrics lineMetrics(double size);
+    hb_font_t* shapingFont() const { return font_; }
+
+    // Notes a glyph drawn for `text`; the first text a glyph is drawn for is what it extracts as.
+    void use(std::uint32_t glyph, std::u16string_view text);
+
+    int objectNumber() const { return objectNumber_; }
+    const std::string& resourceName() const { return resourceName_; }
+
+    // Writes the font as a subset of the glyphs drawn, with its widths and its map to Unicode.
+    void embed(PdfFile& file) const;
+
+  private:
+    static constexpr std::uint32_t Unknown = 0xFFFFFFFF;
+    using GlyphPage = std::array<Glyph, 256>;
+
+    FontFace face_;
+    hb_blob_t* blob_ = nullptr;
+    hb_face_t* hbFace_ = nullptr;
+    hb_font_t* font_ = nullptr;
+    FT_Face freetype_ = nullptr;
+    int unitsPerEm_ = 1000;
+    int objectNumber_;
+    std::string resourceName_;
+    std::unordered_map<char32_t, std::unique_ptr<GlyphPage>> glyphPages_;
+    std::map<double, LineMetrics> lineMetrics_;
+    hb_set_t* used_ = nullptr;
+    std::map<std::uint32_t, std::u16string> text_;
+};
+
+} // namespace qr::reportrt::pdf

@@ -1,0 +1,221 @@
+#include "reportrt/pdf/PageContent.h"
+
+#include "reportrt/pdf/PdfSyntax.h"
+
+namespace qr::reportrt::pdf {
+
+namespace {
+
+// Pieces of content handed to the deflater at a time.
+constexpr std::size_t FlushSize = 256 * 1024;
+// A text longer than this is shaped and written piece by piece, so that a field of megabytes
+// needs no glyph array of its size.
+constexpr qsizetype TextPiece = 16 * 1024;
+// Glyphs in one TJ array.
+constexpr std::size_t GlyphsPerShow = 1024;
+// The slant of a synthetic italic, as FreeType draws one (12 degrees).
+constexpr double ObliqueSlant = 0.2126;
+// The extra stroke of a synthetic bold, as a part of the font size (FreeType widens by 1/24 em).
+constexpr double EmboldenStroke = 1.0 / 24;
+
+std::vector<QString> pieces(const QString& text) {
+    if (text.size() <= TextPiece)
+        return {text};
+    std::vector<QString> parts;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype length = std::min(TextPiece, text.size() - at);
+        if (at + length < text.size() && text[at + length - 1].isHighSurrogate())
+            --length;
+        parts.push_back(text.mid(at, length));
+        at += length;
+    }
+    return parts;
+}
+
+} // namespace
+
+PageContent::PageContent(PdfFile& file, PdfFonts& fonts) : file_(file), fonts_(fonts), shaper_(fonts) {}
+
+void PageContent::flushIfFull() {
+    if (out_.size() >= FlushSize) {
+        file_.streamData(out_);
+        out_.clear();
+    }
+}
+
+void PageContent::write(int objectNumber, const Page& page) {
+    pageHeight_ = page.height;
+    lineWidth_ = 1;
+    font_ = nullptr;
+    emboldened_ = false;
+    file_.beginStream(objectNumber, "");
+    // Qt's default pen: square caps, bevelled joins.
+    out_ = "2 J 2 j\n";
+    for (const PageElement& element : page.elements) {
+        if (element.kind == PageElement::Kind::Text)
+            text(element);
+        else
+            stroke(element);
+        flushIfFull();
+    }
+    file_.streamData(out_);
+    out_.clear();
+    file_.endStream();
+}
+
+void PageContent::setLineWidth(double width) {
+    if (width != lineWidth_) {
+        appendNumber(out_, width);
+        out_ += " w\n";
+        lineWidth_ = width;
+    }
+}
+
+void PageContent::stroke(const PageElement& element) {
+    setLineWidth(element.lineWidth);
+    const QRectF& r = element.rect;
+    if (element.kind == PageElement::Kind::Line) {
+        appendNumber(out_, r.left());
+        out_ += ' ';
+        appendNumber(out_, pageHeight_ - r.top());
+        out_ += " m ";
+        appendNumber(out_, r.right());
+        out_ += ' ';
+        appendNumber(out_, pageHeight_ - r.bottom());
+        out_ += " l S\n";
+    } else {
+        appendNumber(out_, r.left());
+        out_ += ' ';
+        appendNumber(out_, pageHeight_ - r.bottom());
+        out_ += ' ';
+        appendNumber(out_, r.width());
+        out_ += ' ';
+        appendNumber(out_, r.height());
+        out_ += " re S\n";
+    }
+}
+
+void PageContent::text(const PageElement& element) {
+    if (element.text.isEmpty())
+        return;
+    FontStyle& style = fonts_.style(element.font);
+    const double size = style.font.size;
+    const LineMetrics line = style.primary.program->lineMetrics(size);
+    const std::vector<QString> parts = pieces(element.text);
+    double width = 0;
+    if (parts.size() == 1)
+        width = shaper_.shape(parts.front(), style).width;
+    else
+        for (const QString& part : parts)
+            width += shaper_.shape(part, style).width;
+
+    const QRectF& r = element.rect;
+    double x = r.left();
+    if (element.align & Qt::AlignRight)
+        x = r.right() - width;
+    else if (element.align & Qt::AlignHCenter)
+        x = r.left() + (r.width() - width) / 2;
+    // Qt clips a text that does not fit its rectangle to it.
+    constexpr double Tolerance = 0.001;
+    const bool clip = width > r.width() + Tolerance || line.ascent + line.descent > r.height() + Tolerance;
+    const double widthBefore = lineWidth_;
+    const FontProgram* fontBefore = font_;
+    const double sizeBefore = fontSize_;
+    if (clip) {
+        out_ += "q ";
+        appendNumber(out_, r.left());
+        out_ += ' ';
+        appendNumber(out_, pageHeight_ - r.bottom());
+        out_ += ' ';
+        appendNumber(out_, r.width());
+        out_ += ' ';
+        appendNumber(out_, r.height());
+        out_ += " re W n\n";
+    }
+    out_ += "BT\n";
+    const double baseline = pageHeight_ - r.top() - line.ascent;
+    for (const QString& part : parts)
+        for (const GlyphRun& run : shaper_.shape(part, style).runs)
+            glyphs(run, size, x, baseline);
+    out_ += "ET\n";
+    if (emboldened_) {
+        out_ += "0 Tr\n";
+        emboldened_ = false;
+    }
+    if (clip) {
+        out_ += "Q\n";
+        // The state before q comes back.
+        lineWidth_ = widthBefore;
+        font_ = fontBefore;
+        fontSize_ = sizeBefore;
+    }
+}
+
+void PageContent::glyphs(const GlyphRun& run, double size, double& x, double y) {
+    FontProgram& program = *run.font.program;
+    if (font_ != &program || fontSize_ != size) {
+        out_ += '/';
+        out_ += program.resourceName();
+        out_ += ' ';
+        appendNumber(out_, size);
+        out_ += " Tf\n";
+        font_ = &program;
+        fontSize_ = size;
+    }
+    if (run.font.embolden != emboldened_) {
+        if (run.font.embolden) {
+            setLineWidth(size * EmboldenStroke);
+            out_ += "2 Tr\n";
+        } else {
+            out_ += "0 Tr\n";
+        }
+        emboldened_ = run.font.embolden;
+    }
+    const double scale = size / program.unitsPerEm();
+    const auto moveTo = [&](double atX, double atY) {
+        out_ += "1 0 ";
+        appendNumber(out_, run.font.oblique ? ObliqueSlant : 0, 4);
+        out_ += " 1 ";
+        appendNumber(out_, atX);
+        out_ += ' ';
+        appendNumber(out_, atY);
+        out_ += " Tm\n";
+    };
+    moveTo(x, y);
+    std::size_t shown = 0;
+    bool open = false;
+    const auto close = [&] {
+        if (open)
+            out_ += ">]TJ\n";
+        open = false;
+        shown = 0;
+        flushIfFull();
+    };
+    for (const PlacedGlyph& glyph : run.glyphs) {
+        const bool displaced = glyph.xOffset != 0 || glyph.yOffset != 0;
+        if (displaced) {
+            close();
+            moveTo(x + glyph.xOffset * scale, y + glyph.yOffset * scale);
+        }
+        if (!open) {
+            out_ += "[<";
+            open = true;
+        }
+        appendHex4(out_, glyph.id);
+        x += glyph.advance * scale;
+        const std::int32_t drawn = run.nominal ? glyph.advance : program.advance(glyph.id);
+        if (displaced) {
+            close();
+            moveTo(x, y);
+        } else if (drawn != glyph.advance) {
+            out_ += '>';
+            appendNumber(out_, (drawn - glyph.advance) * 1000.0 / program.unitsPerEm(), 1);
+            out_ += '<';
+        }
+        if (++shown == GlyphsPerShow)
+            close();
+    }
+    close();
+}
+
+} // namespace qr::reportrt::pdf

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "reportrt/layout/PageModel.h"
+#include "reportrt/pdf/PdfFile.h"
+#include "reportrt/pdf/TextShaper.h"
+
+#include <string>
+
+namespace qr::reportrt::pdf {
+
+// Writes the content stream of a page: its text runs as glyphs of the embedded fonts, its lines and
+// boxes as strokes, placed as Qt's painter places them. The stream goes out in pieces, so a page of
+// any size never has to be held whole.
+class PageContent {
+  public:
+    PageContent(PdfFile& file, PdfFonts& fonts);
+
+    void write(int objectNumber, const Page& page);
+
+  private:
+    void text(const PageElement& element);
+    void glyphs(const GlyphRun& run, double size, double& x, double y);
+    void stroke(const PageElement& element);
+    void setLineWidth(double width);
+    void flushIfFull();
+
+    PdfFile& file_;
+    PdfFonts& fonts_;
+    TextShaper shaper_;
+    std::string out_;
+    double pageHeight_ = 0;
+    double lineWidth_ = 1;
+    const FontProgram* font_ = nullptr;
+    double fontSize_ = 0;
+    bool emboldened_ = false;
+};
+
+} // namespace qr::reportrt::pdf

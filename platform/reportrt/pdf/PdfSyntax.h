@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Pieces of PDF syntax shared by the page contents and the font objects.
+namespace qr::reportrt::pdf {
+
+// A number with at most `decimals` places and no trailing zeros, as PDF readers expect.
+void appendNumber(std::string& out, double value, int decimals = 2);
+
+// Four hexadecimal digits: a glyph code of a two-byte encoding, or a UTF-16 unit.
+void appendHex4(std::string& out, unsigned value);
+
+// A text string for the document information: UTF-16 with its byte-order mark, in hexadecimal.
+std::string textString(std::u16string_view text);
+
+// A name with the characters PDF names cannot hold left out.
+std::string name(std::string_view text);
+
+} // namespace qr::reportrt::pdf
