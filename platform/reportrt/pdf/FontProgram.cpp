@@ -56,15 +56,10 @@ std::int32_t FontProgram::advance(std::uint32_t glyph) {
     return hb_font_get_glyph_h_advance(font_, glyph);
 }
 
-LineMetrics FontProgram::lineMetrics(double size) {
-    auto found = lineMetrics_.find(size);
-    if (found == lineMetrics_.end()) {
-        FT_Set_Char_Size(freetype_, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72);
-        const FT_Size_Metrics& metrics = freetype_->size->metrics;
-        found =
-            lineMetrics_.emplace(size, LineMetrics{metrics.ascender / 64.0, -metrics.descender / 64.0}).first;
-    }
-    return found->second;
+LineMetrics FontProgram::lineMetrics(double size) const {
+    // Qt places text by the font's design metrics, in FreeType's 1/64 units.
+    const auto scaled = [&](FT_Short units) { return std::round(units * size * 64 / unitsPerEm_) / 64; };
+    return {scaled(freetype_->ascender), -scaled(freetype_->descender)};
 }
 
 void FontProgram::use(std::uint32_t glyph, std::u16string_view text) {

@@ -22,7 +22,7 @@ struct Glyph {
     std::int32_t advance = 0; // font units
 };
 
-// Ascent and descent of a line in points, rounded as FreeType rounds them for Qt.
+// Ascent and descent of a line in points.
 struct LineMetrics {
     double ascent = 0, descent = 0;
 };
@@ -41,7 +41,7 @@ class FontProgram {
     Glyph glyph(char32_t character);
     std::int32_t advance(std::uint32_t glyph);
     int unitsPerEm() const { return unitsPerEm_; }
-    LineMetrics lineMetrics(double size);
+    LineMetrics lineMetrics(double size) const;
     hb_font_t* shapingFont() const { return font_; }
 
     // Notes a glyph drawn for `text`; the first text a glyph is drawn for is what it extracts as.
@@ -66,7 +66,6 @@ class FontProgram {
     int objectNumber_;
     std::string resourceName_;
     std::unordered_map<char32_t, std::unique_ptr<GlyphPage>> glyphPages_;
-    std::map<double, LineMetrics> lineMetrics_;
     hb_set_t* used_ = nullptr;
     std::map<std::uint32_t, std::u16string> text_;
 };

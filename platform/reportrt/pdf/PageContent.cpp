@@ -100,14 +100,22 @@ void PageContent::text(const PageElement& element) {
         return;
     FontStyle& style = fonts_.style(element.font);
     const double size = style.font.size;
-    const LineMetrics line = style.primary.program->lineMetrics(size);
     const std::vector<QString> parts = pieces(element.text);
+    // A text of one piece is shaped once; the pieces of a longer one again as they are written.
+    const ShapedText* whole = nullptr;
     double width = 0;
-    if (parts.size() == 1)
-        width = shaper_.shape(parts.front(), style).width;
-    else
-        for (const QString& part : parts)
-            width += shaper_.shape(part, style).width;
+    bool actualText = false;
+    // As in Qt, the line is as high as the highest of the fonts drawn in it.
+    LineMetrics line = style.primary.program->lineMetrics(size);
+    for (const QString& part : parts) {
+        whole = &shaper_.shape(part, style);
+        width += whole->width;
+        actualText = actualText || whole->needsActualText;
+        for (const GlyphRun& run : whole->runs) {
+            const LineMetrics font = run.font.program->lineMetrics(size);
+            line = {std::max(line.ascent, font.ascent), std::max(line.descent, font.descent)};
+        }
+    }
 
     const QRectF& r = element.rect;
     double x = r.left();
@@ -132,12 +140,21 @@ void PageContent::text(const PageElement& element) {
         appendNumber(out_, r.height());
         out_ += " re W n\n";
     }
+    // The element's text goes along as is where its glyphs are not its letters one by one, so that
+    // readers extract and search it as written.
+    if (actualText) {
+        out_ += "/Span<</ActualText";
+        out_ += textString(element.text.toStdU16String());
+        out_ += ">>BDC\n";
+    }
     out_ += "BT\n";
     const double baseline = pageHeight_ - r.top() - line.ascent;
     for (const QString& part : parts)
-        for (const GlyphRun& run : shaper_.shape(part, style).runs)
+        for (const GlyphRun& run : (parts.size() == 1 ? *whole : shaper_.shape(part, style)).runs)
             glyphs(run, size, x, baseline);
     out_ += "ET\n";
+    if (actualText)
+        out_ += "EMC\n";
     if (emboldened_) {
         out_ += "0 Tr\n";
         emboldened_ = false;

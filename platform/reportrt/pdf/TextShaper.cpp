@@ -160,6 +160,8 @@ void TextShaper::shapeScripts(const QString& source, FontStyle& style, ShapedTex
     // Fails only without memory; the levels then stay left to right.
     if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction, levels.data()))
         std::fill(levels.begin(), levels.end(), 0);
+    shaped.needsActualText =
+        std::none_of(levels.begin(), levels.end(), [](FriBidiLevel level) { return level % 2; });
 
     std::vector<Item> items;
     for (std::size_t i = 0; i < points.size(); ++i) {

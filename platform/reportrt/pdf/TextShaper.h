@@ -24,6 +24,9 @@ struct GlyphRun {
 struct ShapedText {
     std::vector<GlyphRun> runs;
     double width = 0; // points
+    // Shaped left-to-right text, whose glyphs need not map one to one onto its letters. (Readers
+    // take the text of right-to-left glyphs from their map to Unicode and reorder it themselves.)
+    bool needsActualText = false;
 };
 
 // Turns the text of a page element into glyphs, as Qt would draw it on one line: scripts that need
