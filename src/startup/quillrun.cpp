@@ -1,5 +1,5 @@
 #include "api/SecretMemory.h"
-#include "messaging/MailSession.h"
+#include "messaging/MailModule.h"
 #include "reportrt/ReportApplication.h"
 #include "startup/DesktopMode.h"
 #include "startup/Main.h"
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
                                    }
                                    return qr::reportrt::createReportApplication();
                                },
-                               qr::messaging::createMailSession,
+                               qr::messaging::createLoadedMailSession,
                                [&] { return qr::showSwitchHelpWindow(argc, argv); },
                                [&] { return qr::runMainWindow(argc, argv); },
                                [](const std::string& name) -> std::optional<std::string> {

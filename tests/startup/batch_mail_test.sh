@@ -214,4 +214,14 @@ if unshare -m true 2>/dev/null; then
     [ -s "$csv" ] || fail "the export file should stay when the store is full"
 fi
 
+# Only runs that mail load the mail component: the program links no mail library itself, and a copy
+# without the component beside it still exports, and says why it cannot mail.
+ldd "$quillrun" | grep -E 'libgmime|libcurl' && fail "the program links the mail libraries itself"
+mkdir "$work/alone"
+cp "$quillrun" "$work/alone/"
+"$work/alone/quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft CSV -fn "[$work/alone.csv]" >/dev/null 2>&1 ||
+    fail "an export without the mail component"
+quillrun="$work/alone/quillrun" mail 75 "mail without the mail component" local -to1 me@localhost
+grep -q 'the mail component cannot be loaded' "$work/stderr" || fail "missing component: $(cat "$work/stderr")"
+
 finish "batch mail"
