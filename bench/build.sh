@@ -36,3 +36,13 @@ seconds() { # command...
 
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The example sales database with `records` generated orders.
+sales_db() { # records file
+    rm -f "$2"
+    sqlite3 -bail "$2" <examples/sales.sql
+    sqlite3 -bail "$2" "DELETE FROM orders;
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $1)
+        INSERT INTO orders SELECT i, 1 + (i * 7) % 30, 1 + (i * 5) % 12,
+            date('2026-01-01', '+' || (i % 365) || ' days'), 1 + i % 9 FROM n;"
+}

@@ -13,15 +13,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 offscreen_session "$work"
 
-make_db() { # records file
-    rm -f "$2"
-    sqlite3 -bail "$2" <examples/sales.sql
-    sqlite3 -bail "$2" "DELETE FROM orders;
-        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $1)
-        INSERT INTO orders SELECT i, 1 + (i * 7) % 30, 1 + (i * 5) % 12,
-            date('2026-01-01', '+' || (i % 365) || ' days'), 1 + i % 9 FROM n;"
-}
-
 # seconds and peak kilobytes of a command
 measure() {
     /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
@@ -29,7 +20,7 @@ measure() {
     cat "$work/time"
 }
 
-make_db 10000 "$work/sales.db"
+sales_db 10000 "$work/sales.db"
 cp examples/sales.rpt "$work/"
 "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft CSV -fn "[$work/records.csv]" >/dev/null 2>&1
 
@@ -45,7 +36,7 @@ read -r office office_kb < <(measure libreoffice --headless -env:UserInstallatio
     --convert-to pdf --outdir "$work/office" "$work/office/records.csv")
 office_pages=$(pdfinfo "$work/office/records.pdf" | awk '/^Pages:/ {print $2}')
 
-make_db 100000 "$work/sales.db"
+sales_db 100000 "$work/sales.db"
 read -r big big_kb < <(measure "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft PDF -fn "[$work/big.pdf]")
 big_pages=$(pdfinfo "$work/big.pdf" | awk '/^Pages:/ {print $2}')
 
