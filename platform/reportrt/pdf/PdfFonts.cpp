@@ -54,13 +54,13 @@ std::optional<FontUse> PdfFonts::fallback(FontStyle& style, char32_t character) 
 
 std::string PdfFonts::resources() const {
     std::string fonts = "/Font<<";
-    for (const auto& [file, program] : programs_)
+    for (const auto& [face, program] : programs_)
         fonts += "/" + program->resourceName() + " " + std::to_string(program->objectNumber()) + " 0 R";
     return fonts + ">>";
 }
 
 void PdfFonts::embed(PdfFile& file) const {
-    for (const auto& [file_, program] : programs_)
+    for (const auto& [face, program] : programs_)
         program->embed(file);
 }
 

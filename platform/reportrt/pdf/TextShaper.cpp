@@ -128,6 +128,8 @@ void TextShaper::mapCharacters(const QString& text, FontStyle& style, ShapedText
         if (!run || !(run->font == font))
             run = &shaped.runs.emplace_back(GlyphRun{font, {}, true});
         run->glyphs.push_back({glyph.id, glyph.advance, 0, 0});
+        // All missing characters share the one box: only the text itself tells them apart.
+        shaped.needsActualText = shaped.needsActualText || glyph.id == 0;
         font.program->use(glyph.id, character == point.value ? units(text, point.at, point.length) : u" ");
         shaped.width += glyph.advance * style.font.size / font.program->unitsPerEm();
     }

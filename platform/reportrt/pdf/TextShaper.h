@@ -24,8 +24,9 @@ struct GlyphRun {
 struct ShapedText {
     std::vector<GlyphRun> runs;
     double width = 0; // points
-    // Shaped left-to-right text, whose glyphs need not map one to one onto its letters. (Readers
-    // take the text of right-to-left glyphs from their map to Unicode and reorder it themselves.)
+    // Shaped left-to-right text, whose glyphs need not map one to one onto its letters, and text
+    // with characters no font has. (Readers take the text of right-to-left glyphs from their map to
+    // Unicode and reorder it themselves.)
     bool needsActualText = false;
 };
 

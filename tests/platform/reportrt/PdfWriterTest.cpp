@@ -162,6 +162,21 @@ TEST(PdfWriter, DrawsEveryScriptAsQtDrewIt) {
     }
 }
 
+// A character no font has shows as the missing-glyph box, not as nothing.
+TEST(PdfWriter, DrawsTheMissingGlyphBox) {
+    QTemporaryDir dir;
+    FontDef large;
+    large.size = 40;
+    const QString path = dir.filePath("missing.pdf");
+    writePdf(path,
+             {Page{1,
+                   100,
+                   60,
+                   {textElement(QStringLiteral("\U0010FFFD"), QRectF(10, 5, 80, 50), Qt::AlignLeft, large)},
+                   {}}});
+    EXPECT_GT(inkedPixels(render(path, 96)), 40);
+}
+
 // Every word reads back in reading order, ligature-free, the characters no font has included as the
 // box they show as; the fonts are embedded once each, as subsets, whatever number of pages and
 // styles use them, and a family nobody has falls back as Qt falls back.
@@ -180,9 +195,7 @@ TEST(PdfWriter, TextReadsBackAndEachFontIsOneEmbeddedSubset) {
     const QString text = withoutDirectionMarks(run("pdftotext", {path, "-"}));
     for (const QString& line : ScriptLines)
         for (const QString& word : line.split(' '))
-            if (!word.contains(QChar(0xDBFF))) {
-                EXPECT_EQ(text.count(word), 4) << word.toStdString();
-            }
+            EXPECT_EQ(text.count(word), 4) << word.toStdString();
     EXPECT_TRUE(text.contains("Fallback family"));
     EXPECT_TRUE(text.contains("Title:") || run("pdfinfo", {path}).contains("Täst"));
 
