@@ -14,8 +14,7 @@ cd "$(dirname "$0")/.."
 source bench/build.sh
 bench_build "${1:-}" quillrun bare_pdf_loop bare_content_stream_loop
 runs=${RUNS:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_work_folder
 offscreen_session "$work"
 
 sales_db 100000 "$work/sales.db"

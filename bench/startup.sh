@@ -11,8 +11,7 @@ cd "$(dirname "$0")/.."
 source bench/build.sh
 bench_build "${1:-}" quillrun startup_floor startup_floor_with_mail
 runs=${RUNS:-30}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_work_folder
 offscreen_session "$work"
 cp examples/sales.rpt "$work/"
 sqlite3 -bail "$work/sales.db" <examples/sales.sql
