@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
@@ -65,7 +65,7 @@ class FontProgram {
     int unitsPerEm_ = 1000;
     int objectNumber_;
     std::string resourceName_;
-    std::unordered_map<char32_t, std::unique_ptr<GlyphPage>> glyphPages_;
+    std::vector<std::unique_ptr<GlyphPage>> glyphPages_; // by character / 256, up to U+10FFFF
     hb_set_t* used_ = nullptr;
     std::map<std::uint32_t, std::u16string> text_;
 };
