@@ -5,6 +5,7 @@
 #include "reportrt/layout/PagePainter.h"
 
 #include <QFontInfo>
+#include <QRegularExpression>
 
 #include <fontconfig/fontconfig.h>
 
@@ -57,10 +58,17 @@ FontLocator::Candidates& FontLocator::candidates(const FontDef& font) {
     auto found = candidates_.find(key);
     if (found != candidates_.end())
         return *found->second;
-    // Qt substitutes a family it does not have; asking for what it chose finds the same file.
-    const QByteArray family = QFontInfo(pageFont(font)).family().toUtf8();
+    // Qt substitutes a family it does not have; asking for what it chose finds the same file. It
+    // names the maker where two have a family of that name: "Nimbus Sans [urw]".
+    const QString chosen = QFontInfo(pageFont(font)).family();
+    static const QRegularExpression withFoundry(QStringLiteral("^(.*) \\[(.*)\\]$"));
+    const QRegularExpressionMatch parts = withFoundry.match(chosen);
+    const QByteArray family = (parts.hasMatch() ? parts.captured(1) : chosen).toUtf8();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    if (parts.hasMatch())
+        FcPatternAddString(pattern, FC_FOUNDRY,
+                           reinterpret_cast<const FcChar8*>(parts.captured(2).toUtf8().constData()));
     FcPatternAddInteger(pattern, FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
