@@ -37,8 +37,9 @@ tests=(
     desktop-file-utils
     # fuzzing (tests/platform/reportrt/fuzz/run_fuzz.sh)
     clang
-    # fonts for Devanagari and Chinese, which the PDF test draws through fallback fonts
-    fonts-lohit-deva fonts-wqy-microhei
+    # fonts for Devanagari and Chinese, which the PDF test draws through fallback fonts, and
+    # OpenType fonts with PostScript outlines
+    fonts-lohit-deva fonts-wqy-microhei fonts-urw-base35
     # benchmarks, and the PDF library the PDF export is compared with
     libbenchmark-dev time hyperfine python3-reportlab
 )

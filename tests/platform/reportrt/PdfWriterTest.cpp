@@ -188,6 +188,12 @@ TEST(PdfWriter, TextReadsBackAndEachFontIsOneEmbeddedSubset) {
     unknown.family = QStringLiteral("No Such Family Anywhere");
     second.elements.push_back(
         textElement(QStringLiteral("Fallback family"), QRectF(20, 270, 200, 14), Qt::AlignLeft, unknown));
+    // Qt names this family with its maker, as two makers have one of that name; its outlines are
+    // PostScript ones.
+    FontDef twoMakers;
+    twoMakers.family = QStringLiteral("Nimbus Sans");
+    second.elements.push_back(textElement(QStringLiteral("PostScript outlines"), QRectF(220, 270, 200, 14),
+                                          Qt::AlignLeft, twoMakers));
     const QString path = dir.filePath("scripts.pdf");
     writePdf(path, {scriptsPage(), second});
 
@@ -197,6 +203,7 @@ TEST(PdfWriter, TextReadsBackAndEachFontIsOneEmbeddedSubset) {
         for (const QString& word : line.split(' '))
             EXPECT_EQ(text.count(word), 4) << word.toStdString();
     EXPECT_TRUE(text.contains("Fallback family"));
+    EXPECT_TRUE(text.contains("PostScript outlines"));
     EXPECT_TRUE(text.contains("Title:") || run("pdfinfo", {path}).contains("Täst"));
 
     const QStringList fonts = run("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
@@ -211,7 +218,7 @@ TEST(PdfWriter, TextReadsBackAndEachFontIsOneEmbeddedSubset) {
     }
     names.sort();
     EXPECT_EQ(names, QStringList({"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique", "Lohit-Devanagari",
-                                  "WenQuanYiMicroHei"}));
+                                  "NimbusSans-Regular", "WenQuanYiMicroHei"}));
 }
 
 // A field of 10 MB and a page of 100,000 elements come out whole and readable. (Readers extract only
