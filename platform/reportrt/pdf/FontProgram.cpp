@@ -11,8 +11,8 @@
 namespace qr::reportrt::pdf {
 
 FontProgram::FontProgram(FT_Library freetype, const FontFace& face, int objectNumber)
-    : face_(face), objectNumber_(objectNumber), resourceName_("F" + std::to_string(objectNumber)),
-      glyphPages_(0x1100) {
+    : face_(face), objectNumber_(objectNumber), resourceName_(1, 'F'), glyphPages_(0x1100) {
+    resourceName_ += std::to_string(objectNumber);
     blob_ = hb_blob_create_from_file_or_fail(face.path.constData());
     if (!blob_ || FT_New_Face(freetype, face.path.constData(), face.index, &freetype_) != 0)
         raise(runtime::errors::NoUsableFont,
