@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         return 64;
     }
     std::ifstream in(argv[1]);
-    Output out{std::fopen(argv[2], "wb")};
+    Output out{std::fopen(argv[2], "wb"), 0, {}};
     if (!in || !out.file)
         return 66;
     const double columns[] = {36, 96, 166, 316, 466, 506};

@@ -106,15 +106,16 @@ void PageContent::text(const PageElement& element) {
     double width = 0;
     bool actualText = false;
     // As in Qt, the line is as high as the highest of the fonts drawn in it.
-    LineMetrics line = style.primary.program->lineMetrics(size);
+    LineMetrics line = style.line;
     for (const QString& part : parts) {
         whole = &shaper_.shape(part, style);
         width += whole->width;
         actualText = actualText || whole->needsActualText;
-        for (const GlyphRun& run : whole->runs) {
-            const LineMetrics font = run.font.program->lineMetrics(size);
-            line = {std::max(line.ascent, font.ascent), std::max(line.descent, font.descent)};
-        }
+        for (const GlyphRun& run : whole->runs)
+            if (run.font.program != style.primary.program) {
+                const LineMetrics font = run.font.program->lineMetrics(size);
+                line = {std::max(line.ascent, font.ascent), std::max(line.descent, font.descent)};
+            }
     }
 
     const QRectF& r = element.rect;

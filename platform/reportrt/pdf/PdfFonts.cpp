@@ -35,8 +35,11 @@ FontStyle& PdfFonts::style(const FontDef& font) {
     if (lastStyle_ && sameFont(lastStyle_->font, font))
         return *lastStyle_;
     std::unique_ptr<FontStyle>& style = styles_[{font.family, font.size, font.bold, font.italic}];
-    if (!style)
-        style = std::make_unique<FontStyle>(FontStyle{font, use(locator_.face(font)), {}});
+    if (!style) {
+        const FontUse primary = use(locator_.face(font));
+        style = std::make_unique<FontStyle>(
+            FontStyle{font, primary, primary.program->lineMetrics(font.size), {}});
+    }
     lastStyle_ = style.get();
     return *style;
 }

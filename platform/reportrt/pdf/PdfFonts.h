@@ -21,6 +21,7 @@ struct FontUse {
 struct FontStyle {
     FontDef font;
     FontUse primary;
+    LineMetrics line; // of the primary font
     std::unordered_map<char32_t, std::optional<FontUse>> fallbacks;
 };
 

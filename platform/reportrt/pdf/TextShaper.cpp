@@ -25,19 +25,23 @@ struct CodePoint {
     qsizetype at, length; // in UTF-16 units
 };
 
-std::vector<CodePoint> codePoints(const QString& text) {
-    std::vector<CodePoint> points;
-    points.reserve(static_cast<std::size_t>(text.size()));
+template <typename Visit> void forEachCodePoint(const QString& text, Visit visit) {
     for (qsizetype i = 0; i < text.size();) {
         const QChar unit = text[i];
         if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            points.push_back({QChar::surrogateToUcs4(unit, text[i + 1]), i, 2});
+            visit(CodePoint{QChar::surrogateToUcs4(unit, text[i + 1]), i, 2});
             i += 2;
         } else {
-            points.push_back({unit.unicode(), i, 1});
+            visit(CodePoint{unit.unicode(), i, 1});
             ++i;
         }
     }
+}
+
+std::vector<CodePoint> codePoints(const QString& text) {
+    std::vector<CodePoint> points;
+    points.reserve(static_cast<std::size_t>(text.size()));
+    forEachCodePoint(text, [&](const CodePoint& point) { points.push_back(point); });
     return points;
 }
 
@@ -92,15 +96,14 @@ TextShaper::~TextShaper() {
 }
 
 const ShapedText& TextShaper::shape(const QString& text, FontStyle& style) {
-    const auto shapeInto = [&](ShapedText& shaped) {
-        if (needsShaping(text))
-            shapeScripts(text, style, shaped);
-        else
-            mapCharacters(text, style, shaped);
-    };
+    // Mapping such text character by character again costs less than looking it up.
+    if (!needsShaping(text)) {
+        mapCharacters(text, style, mapped_);
+        return mapped_;
+    }
     if (text.size() > LongestCached) {
         uncached_ = {};
-        shapeInto(uncached_);
+        shapeScripts(text, style, uncached_);
         return uncached_;
     }
     Key key{&style, text};
@@ -110,13 +113,16 @@ const ShapedText& TextShaper::shape(const QString& text, FontStyle& style) {
     if (shaped_.size() >= MostCached)
         shaped_.clear();
     ShapedText& shaped = shaped_[std::move(key)];
-    shapeInto(shaped);
+    shapeScripts(text, style, shaped);
     return shaped;
 }
 
 void TextShaper::mapCharacters(const QString& text, FontStyle& style, ShapedText& shaped) {
-    GlyphRun* run = nullptr;
-    for (const CodePoint& point : codePoints(text)) {
+    // The runs' glyph arrays of the text mapped before are used again.
+    std::size_t runs = 0;
+    shaped.width = 0;
+    shaped.needsActualText = false;
+    forEachCodePoint(text, [&](const CodePoint& point) {
         const char32_t character = drawnCharacter(point.value);
         FontUse font = style.primary;
         Glyph glyph = font.program->glyph(character);
@@ -125,14 +131,20 @@ void TextShaper::mapCharacters(const QString& text, FontStyle& style, ShapedText
                 font = *other;
                 glyph = font.program->glyph(character);
             }
-        if (!run || !(run->font == font))
-            run = &shaped.runs.emplace_back(GlyphRun{font, {}, true});
-        run->glyphs.push_back({glyph.id, glyph.advance, 0, 0});
+        if (runs == 0 || !(shaped.runs[runs - 1].font == font)) {
+            if (runs == shaped.runs.size())
+                shaped.runs.emplace_back();
+            shaped.runs[runs].font = font;
+            shaped.runs[runs].glyphs.clear();
+            ++runs;
+        }
+        shaped.runs[runs - 1].glyphs.push_back({glyph.id, glyph.advance, 0, 0});
         // All missing characters share the one box: only the text itself tells them apart.
         shaped.needsActualText = shaped.needsActualText || glyph.id == 0;
         font.program->use(glyph.id, character == point.value ? units(text, point.at, point.length) : u" ");
         shaped.width += glyph.advance * style.font.size / font.program->unitsPerEm();
-    }
+    });
+    shaped.runs.resize(runs);
 }
 
 FontUse TextShaper::fontFor(FontStyle& style, char32_t character, const FontUse* previous) {

@@ -33,7 +33,8 @@ struct ShapedText {
 // Turns the text of a page element into glyphs, as Qt would draw it on one line: scripts that need
 // it are shaped with HarfBuzz in their reading order, other text maps character by character, so
 // no ligature hides the letters from a reader's search; characters the font lacks come from
-// fallback fonts, or show as the missing-glyph box. Each distinct text of a font is shaped once.
+// fallback fonts, or show as the missing-glyph box. Each distinct text of a font is shaped once;
+// each character of a font is looked up once.
 class TextShaper {
   public:
     explicit TextShaper(PdfFonts& fonts);
@@ -61,7 +62,7 @@ class TextShaper {
     PdfFonts& fonts_;
     hb_buffer_t* buffer_;
     std::unordered_map<Key, ShapedText, KeyHash> shaped_;
-    ShapedText uncached_;
+    ShapedText mapped_, uncached_;
 };
 
 } // namespace qr::reportrt::pdf
