@@ -28,11 +28,14 @@ hyperfine --style basic -N --warmup 3 --runs "$runs" --export-json "$work/times.
 /usr/bin/python3 - "$work/times.json" <<'PY'
 import json, statistics, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-def ms(name): return 1000 * statistics.median(results[name]["times"])
+def wall(name): return 1000 * statistics.median(results[name]["times"])
+def cpu(name): return 1000 * (results[name]["user"] + results[name]["system"])
+print(f"{'':<28} {'wall ms (median)':>17} {'CPU ms (mean)':>14}")
 for name in results:
-    print(f"{name:<28} {ms(name):7.1f} ms median")
-floor = ms("floor")
-print(f"quillrun --version: {ms('quillrun --version') / floor:.2f}x the floor (goal: within 1.1x)")
-print(f"CSV export:         {ms('CSV export') / floor:.2f}x the floor (its work included)")
-print(f"the mail libraries would add {ms('floor with mail libraries') - floor:.1f} ms to every run")
+    print(f"{name:<28} {wall(name):>17.1f} {cpu(name):>14.1f}")
+# CPU time, as other engineers' builds and tests share the machine and stretch the wall clock.
+floor = cpu("floor")
+print(f"quillrun --version: {cpu('quillrun --version') / floor:.2f}x the floor's CPU (goal: within 1.1x)")
+print(f"CSV export:         {cpu('CSV export') / floor:.2f}x the floor's CPU (its work included)")
+print(f"the mail libraries would add {cpu('floor with mail libraries') - floor:.1f} ms of CPU to every run")
 PY
