@@ -18,18 +18,18 @@ constexpr double ObliqueSlant = 0.2126;
 // The extra stroke of a synthetic bold, as a part of the font size (FreeType widens by 1/24 em).
 constexpr double EmboldenStroke = 1.0 / 24;
 
-std::vector<QString> pieces(const QString& text) {
-    if (text.size() <= TextPiece)
-        return {text};
-    std::vector<QString> parts;
+template <typename Visit> void forEachPiece(const QString& text, Visit visit) {
+    if (text.size() <= TextPiece) {
+        visit(text);
+        return;
+    }
     for (qsizetype at = 0; at < text.size();) {
         qsizetype length = std::min(TextPiece, text.size() - at);
         if (at + length < text.size() && text[at + length - 1].isHighSurrogate())
             --length;
-        parts.push_back(text.mid(at, length));
+        visit(text.mid(at, length));
         at += length;
     }
-    return parts;
 }
 
 } // namespace
@@ -71,6 +71,17 @@ void PageContent::setLineWidth(double width) {
     }
 }
 
+void PageContent::rectangle(const QRectF& r) {
+    appendNumber(out_, r.left());
+    out_ += ' ';
+    appendNumber(out_, pageHeight_ - r.bottom());
+    out_ += ' ';
+    appendNumber(out_, r.width());
+    out_ += ' ';
+    appendNumber(out_, r.height());
+    out_ += " re";
+}
+
 void PageContent::stroke(const PageElement& element) {
     setLineWidth(element.lineWidth);
     const QRectF& r = element.rect;
@@ -84,14 +95,8 @@ void PageContent::stroke(const PageElement& element) {
         appendNumber(out_, pageHeight_ - r.bottom());
         out_ += " l S\n";
     } else {
-        appendNumber(out_, r.left());
-        out_ += ' ';
-        appendNumber(out_, pageHeight_ - r.bottom());
-        out_ += ' ';
-        appendNumber(out_, r.width());
-        out_ += ' ';
-        appendNumber(out_, r.height());
-        out_ += " re S\n";
+        rectangle(r);
+        out_ += " S\n";
     }
 }
 
@@ -100,23 +105,23 @@ void PageContent::text(const PageElement& element) {
         return;
     FontStyle& style = fonts_.style(element.font);
     const double size = style.font.size;
-    const std::vector<QString> parts = pieces(element.text);
     // A text of one piece is shaped once; the pieces of a longer one again as they are written.
-    const ShapedText* whole = nullptr;
+    const bool onePiece = element.text.size() <= TextPiece;
+    const ShapedText* shaped = nullptr;
     double width = 0;
     bool actualText = false;
     // As in Qt, the line is as high as the highest of the fonts drawn in it.
     LineMetrics line = style.line;
-    for (const QString& part : parts) {
-        whole = &shaper_.shape(part, style);
-        width += whole->width;
-        actualText = actualText || whole->needsActualText;
-        for (const GlyphRun& run : whole->runs)
+    forEachPiece(element.text, [&](const QString& piece) {
+        shaped = &shaper_.shape(piece, style);
+        width += shaped->width;
+        actualText = actualText || shaped->needsActualText;
+        for (const GlyphRun& run : shaped->runs)
             if (run.font.program != style.primary.program) {
                 const LineMetrics font = run.font.program->lineMetrics(size);
                 line = {std::max(line.ascent, font.ascent), std::max(line.descent, font.descent)};
             }
-    }
+    });
 
     const QRectF& r = element.rect;
     double x = r.left();
@@ -132,14 +137,8 @@ void PageContent::text(const PageElement& element) {
     const double sizeBefore = fontSize_;
     if (clip) {
         out_ += "q ";
-        appendNumber(out_, r.left());
-        out_ += ' ';
-        appendNumber(out_, pageHeight_ - r.bottom());
-        out_ += ' ';
-        appendNumber(out_, r.width());
-        out_ += ' ';
-        appendNumber(out_, r.height());
-        out_ += " re W n\n";
+        rectangle(r);
+        out_ += " W n\n";
     }
     // The element's text goes along as is where its glyphs are not its letters one by one, so that
     // readers extract and search it as written.
@@ -150,9 +149,10 @@ void PageContent::text(const PageElement& element) {
     }
     out_ += "BT\n";
     const double baseline = pageHeight_ - r.top() - line.ascent;
-    for (const QString& part : parts)
-        for (const GlyphRun& run : (parts.size() == 1 ? *whole : shaper_.shape(part, style)).runs)
+    forEachPiece(element.text, [&](const QString& piece) {
+        for (const GlyphRun& run : (onePiece ? *shaped : shaper_.shape(piece, style)).runs)
             glyphs(run, size, x, baseline);
+    });
     out_ += "ET\n";
     if (actualText)
         out_ += "EMC\n";

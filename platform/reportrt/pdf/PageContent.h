@@ -21,6 +21,7 @@ class PageContent {
     void text(const PageElement& element);
     void glyphs(const GlyphRun& run, double size, double& x, double y);
     void stroke(const PageElement& element);
+    void rectangle(const QRectF& r);
     void setLineWidth(double width);
     void flushIfFull();
 
