@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
         out.write(compressed.substr(0, size));
         out.write("\nendstream\nendobj\n");
         pages.push_back(out.begin());
-        out.write("<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Resources<</Font<</F1 3 0 R>>>>/Contents " +
-                  std::to_string(stream) + " 0 R>>\nendobj\n");
+        out.write(
+            "<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Resources<</Font<</F1 3 0 R>>>>/Contents " +
+            std::to_string(stream) + " 0 R>>\nendobj\n");
         content.clear();
     };
     int row = 0;
@@ -82,8 +83,8 @@ int main(int argc, char** argv) {
             // Quoted commas are rare enough in the bench data not to matter for timing.
             const std::size_t end = std::min(line.find(',', start), line.size());
             std::snprintf(number, sizeof number, "%g %g", columns[i], PageHeight - 85.28 - row * 14.0);
-            content += "BT/F1 10 Tf " + std::string(number) + " Td(" + escaped(line.substr(start, end - start)) +
-                       ")Tj ET\n";
+            content += "BT/F1 10 Tf " + std::string(number) + " Td(" +
+                       escaped(line.substr(start, end - start)) + ")Tj ET\n";
             start = end + 1;
         }
         ++row;
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
     out.objects[0] = out.offset;
     out.write("1 0 obj\n<</Type/Catalog/Pages 2 0 R>>\nendobj\n");
     out.objects[1] = out.offset;
-    out.write("2 0 obj\n<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages.size()) + ">>\nendobj\n");
+    out.write("2 0 obj\n<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages.size()) +
+              ">>\nendobj\n");
     out.objects[2] = out.offset;
     out.write("3 0 obj\n<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>\nendobj\n");
     const long xref = out.offset;
