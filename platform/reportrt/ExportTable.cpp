@@ -13,8 +13,6 @@
 #include "reportrt/writers/XlsExporter.h"
 #include "reportrt/writers/XmlDataExporter.h"
 
-#include <QDir>
-#include <QFileDevice>
 #include <QFileInfo>
 
 namespace qr::reportrt {
@@ -62,9 +60,10 @@ void writeXml(const ExportInput& input, QIODevice& out) {
                  input.options.xmlInlineSchema(), out);
 }
 
+// The copy goes to the export's file, whatever device carries the bytes there.
 void writeReportFile(const ExportInput& input, QIODevice& out) {
-    const auto* file = qobject_cast<const QFileDevice*>(&out);
-    input.writeReportFile(out, file ? QFileInfo(file->fileName()).absolutePath() : QDir::currentPath());
+    input.writeReportFile(out,
+                          QFileInfo(QString::fromStdString(input.options.diskFileName())).absolutePath());
 }
 
 struct FormatWriter {

@@ -27,6 +27,14 @@ expect_status 0 "TAB export" "$quillrun" -b -rn "[$work/sales.rpt]" -d export -f
 [ "$(wc -l <"$tab")" -eq $((rows + 1)) ] || fail "TAB row count"
 head -1 "$tab" | grep -q $'^Order\tDate\tCustomer' || fail "TAB heading"
 
+# A CRYSTAL copy written into another folder, from the report's own folder with relative names,
+# still finds its database when it is run from anywhere else.
+(cd "$work" && "$quillrun" -b -rn sales.rpt -d EXPORT -ft CRYSTAL -fn else/copy.rpt 2>"$work/stderr") ||
+    fail "CRYSTAL into another folder: $(cat "$work/stderr")"
+(cd / && "$quillrun" -b -rn "$work/else/copy.rpt" -d EXPORT -ft CSV -fn "$work/copy.csv" 2>"$work/stderr") ||
+    fail "the copy in another folder does not run from /: $(cat "$work/stderr")"
+cmp -s "$out" "$work/copy.csv" || fail "the copy in another folder exports other records than the report"
+
 # A stream target is written in place: standard output through a pipe, or a shell's redirection.
 for type in CSV TAB TEXT REC XML HTML; do
     "$quillrun" -b -rn "$work/sales.rpt" -d EXPORT -ft $type -fn "$work/file.$type" 2>/dev/null
