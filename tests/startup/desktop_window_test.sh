@@ -60,7 +60,7 @@ for scale in 1 2; do
         status=$?
         [ "$status" -eq 0 ] || fail "a second start ended with $status, not 0"
         kill -0 "$window_pid" 2>/dev/null || fail "the first instance ended when the second started"
-        count=$(xdotool search --onlyvisible --name "^Quillrun - Zudederu\$" | wc -l)
+        count=$(windows_named "Quillrun - Zudederu" | wc -l)
         [ "$count" -eq 1 ] || fail "$count main windows after a second start, not 1"
     fi
     stop_window

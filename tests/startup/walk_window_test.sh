@@ -43,7 +43,7 @@ timeout 20 "$quillrun" 2>>"$work/quillrun.err"
 status=$?
 [ "$status" -eq 0 ] || fail "a second start ended with $status, not 0"
 wait_for "the window is not raised above the other program" stacked_above "$main_window" "$cover"
-count=$(xdotool search --onlyvisible --name "^$main\$" | wc -l)
+count=$(windows_named "$main" | wc -l)
 [ "$count" -eq 1 ] || fail "$count main windows after a second start, not 1"
 kill -0 "$window_pid" 2>/dev/null || fail "the first window ended when the second start came"
 shot 09b-raised changed

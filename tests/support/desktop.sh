@@ -38,8 +38,32 @@ unused_display() {
     done
 }
 
+# Prints the ids of the visible windows of exactly this title, one a line. xdotool gives up with an
+# X error (BadWindow) when a window disappears while it walks the window tree, as a closing dialog
+# does: then the search runs again, for at most 20 seconds.
+windows_named() { # title
+    local found
+    for _ in $(seq 200); do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>&1)
+        if ! grep -q 'X Error' <<<"$found"; then
+            grep -E '^[0-9]+$' <<<"$found"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
 # Waits (bounded) for a visible window of exactly this title and prints its id.
-window_named() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
+window_named() { # title
+    local found
+    for _ in $(seq 200); do
+        found=$(windows_named "$1" | head -n1)
+        [ -n "$found" ] && echo "$found" && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 # Runs the check until it succeeds, for at most 20 seconds; otherwise fails with the description.
 wait_for() { # description check...
