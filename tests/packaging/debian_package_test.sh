@@ -33,4 +33,28 @@ for package in libc6 libqt6core6 libqt6gui6 libqt6sql6 libsodium23 libcurl4 libg
 done
 ! grep -qE 'libgtest|libgmock|-dev( |,|$)' <<<"$depends" || fail "Depends holds what the programs do not need: $depends"
 
+# The installed window's web site command hands the opener the README the package installed.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+source "$source_dir/tests/support/xvfb.sh"
+source "$source_dir/tests/support/desktop.sh"
+private_home
+recording_program xdg-open
+write_hive DefaultReportLocation "$root/usr/share/quillrun/examples/"
+if start_xvfb; then
+    PATH=$work/bin:$PATH QT_QPA_PLATFORM=xcb "$root/usr/bin/quillrun" >/dev/null 2>"$work/quillrun.err" &
+    window_pid=$!
+    if [ -n "$(window_named "Quillrun - Zudederu")" ]; then
+        keys "Quillrun - Zudederu" alt+h o
+        wait_for "the web site command opened nothing" test -s "$work/xdg-open.args"
+        readme=file://$root/usr/share/doc/quillrun/README.md
+        [ "$(cat "$work/xdg-open.args" 2>/dev/null)" = "1
+$readme" ] || fail "the web site command opened '$(cat "$work/xdg-open.args" 2>/dev/null)', not $readme"
+    else
+        fail "the installed window did not open: $(cat "$work/quillrun.err")"
+    fi
+else
+    fail "no X server for the installed window"
+fi
+
 finish debian_package

@@ -145,6 +145,17 @@ private_home() {
         QUILLRUN_REGISTRY_DIR=$work/registry
 }
 
+# Puts a program of this name in $work/bin that writes down what it was handed into $work/NAME.args:
+# the number of arguments, then each on a line of its own.
+recording_program() { # name
+    mkdir -p "$work/bin"
+    cat >"$work/bin/$1" <<RECORDER
+#!/bin/sh
+printf '%s\n' "\$#" "\$@" >"$work/$1.args.part" && mv "$work/$1.args.part" "$work/$1.args"
+RECORDER
+    chmod +x "$work/bin/$1"
+}
+
 # Writes the settings hive with these text values under the program's key.
 write_hive() { # name value [name value...]
     local hive=$work/registry/HKEY_CURRENT_USER.hive

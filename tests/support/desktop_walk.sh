@@ -18,15 +18,8 @@ export PATH=$work/bin:$PATH
 cp "$source_dir"/examples/{sales,sales-formula,sales-parameters,sales-saved,sales-secured}.rpt "$source_dir/examples/sales.qwg" "$reports/"
 "$source_dir/scripts/make-examples.sh" "$reports" || exit 1
 
-# The designer and the desktop opener write down what they were handed: the number of arguments,
-# then each on a line of its own.
-for program in report-designer xdg-open; do
-    cat >"$work/bin/$program" <<RECORDER
-#!/bin/sh
-printf '%s\n' "\$#" "\$@" >"$work/$program.args.part" && mv "$work/$program.args.part" "$work/$program.args"
-RECORDER
-    chmod +x "$work/bin/$program"
-done
+recording_program report-designer
+recording_program xdg-open
 
 write_hive DefaultReportLocation "$reports/" ReportWriter "$work/bin/report-designer" DefaultReportRunType VIEW
 

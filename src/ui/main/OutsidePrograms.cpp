@@ -2,7 +2,9 @@
 #include "ui/main/frmMain.h"
 #include "util/Text.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace qr {
 
@@ -28,6 +30,14 @@ void frmMain::cmdEditReportClick() {
 
 void frmMain::mnuSetAccessWorkgroup_Click() {
     GShell(services_.programFolder + "/quillrun-workgroup", os::SW_SHOWMAXIMIZED, "", "");
+}
+
+std::string frmMain::webSiteAddress() const {
+    if (const std::string chosen = QUILLRUN_WEB_ADDRESS; !chosen.empty())
+        return chosen;
+    const QString readme =
+        QDir::cleanPath(QString::fromStdString(services_.programFolder) + "/" + QUILLRUN_README_FROM_PROGRAM);
+    return QUrl::fromLocalFile(readme).toEncoded().toStdString();
 }
 
 void frmMain::mnuHelpTC_Click() {

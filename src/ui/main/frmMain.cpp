@@ -38,10 +38,6 @@ constexpr int PreviewTab = 1;
 
 } // namespace
 
-const char* frmMain::webSiteAddress() {
-    return QUILLRUN_WEB_SITE;
-}
-
 frmMain::frmMain(MainWindowServices services)
     : services_(std::move(services)),
       settings_({services_.registry, services_.systemVersion, services_.newPreferencesDialog,

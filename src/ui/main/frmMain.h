@@ -60,8 +60,9 @@ class frmMain : public QMainWindow, private LogonFields {
     // Loads the window; false when the program ends instead (another instance holds the title).
     bool Form_Load();
 
-    // The fixed address of "&Orvane Web Site".
-    static const char* webSiteAddress();
+    // The address "&Orvane Web Site" opens: the one chosen at build time, else the installed
+    // README, found from the program's folder.
+    std::string webSiteAddress() const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -187,7 +187,7 @@ TEST_F(frmMainTest, MenusCarryTheirTextsAndStartHelpAndPrograms) {
     EXPECT_EQ(launcher.requests[0].target, "/opt/quillrun/bin/quillrun-workgroup");
     EXPECT_TRUE(launcher.requests[0].arguments.empty());
     EXPECT_EQ(launcher.requests[0].showCommand, 1) << "without parameters the normal show command";
-    EXPECT_EQ(launcher.requests[1].target, frmMain::webSiteAddress());
+    EXPECT_EQ(launcher.requests[1].target, window->webSiteAddress());
     EXPECT_EQ(launcher.requests[1].showCommand, 1);
 }
 
