@@ -16,6 +16,7 @@
 #include "ui/main/frmMain.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <memory>
 
@@ -26,7 +27,11 @@ namespace {
 const char* const BatchHint = "; run a report with -b (see --help)";
 
 std::unique_ptr<QApplication> openApplication(int& argc, char** argv) {
-    return os::openApplication<QApplication>(argc, argv, "quillrun", BatchHint, exitstatus::Unavailable);
+    auto application =
+        os::openApplication<QApplication>(argc, argv, "quillrun", BatchHint, exitstatus::Unavailable);
+    // For window managers that show a window's own icon rather than the desktop entry's.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillrun.svg")));
+    return application;
 }
 
 } // namespace

@@ -28,7 +28,7 @@ grep -q '^\.I /usr/share/quillrun/examples/$' "$work/quillrun.1" || fail "the pa
 # Libraries found from the programs, and the plugins and font they load at run time.
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libc6 libqt6core6 libqt6gui6 libqt6sql6 libsodium23 libcurl4 libgmime-3.0-0 \
-    libqt6widgets6 libqt6sql6-sqlite libqt6sql6-odbc qt6-qpa-plugins fonts-dejavu-core; do
+    libqt6widgets6 libqt6sql6-sqlite libqt6sql6-odbc qt6-qpa-plugins libqt6svg6 fonts-dejavu-core; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 ! grep -qE 'libgtest|libgmock|-dev( |,|$)' <<<"$depends" || fail "Depends holds what the programs do not need: $depends"

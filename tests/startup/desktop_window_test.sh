@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # quillrun's windows on a private X server: the main window opens under its title, a second start
-# raises the first and ends with 0, -h shows the switch help window; without a display, or with one
-# that cannot be opened, the window is refused with 69 and the help is printed. With SCREENSHOT_DIR
-# set it also saves the help window at 96 and at 192 dots per inch there (the walk tests take the
-# main window's pictures).
+# raises the first and ends with 0, -h shows the switch help window, both with the program's icon;
+# without a display, or with one that cannot be opened, the window is refused with 69 and the help
+# is printed. With SCREENSHOT_DIR set it also saves the help window at 96 and at 192 dots per inch
+# there (the walk tests take the main window's pictures).
 # Arguments: quillrun, the source tree.
 set -uo pipefail
 source "$2/tests/support/end_to_end.sh"
@@ -39,6 +39,9 @@ start_window() { # title [quillrun arguments...] -- runs with the environment gi
     window=$(window_named "$title")
 }
 
+# Whether the window carries an icon of its own, for window managers that show that one.
+has_icon() { [[ "$(xprop -id "$1" _NET_WM_ICON)" == "_NET_WM_ICON(CARDINAL) = "*Icon* ]]; }
+
 window_shot() { # name
     [ -n "${SCREENSHOT_DIR:-}" ] || return 0
     sleep 1 # let the first paint finish
@@ -55,6 +58,7 @@ for scale in 1 2; do
         stop_window
         continue
     fi
+    has_icon "$window" || fail "the main window has no icon of its own at scale $scale"
     if [ "$scale" = 1 ]; then
         timeout 20 env "${scale_env[@]}" "$quillrun" 2>>"$work/quillrun.err"
         status=$?
@@ -72,6 +76,7 @@ for scale in 1 2; do
         continue
     fi
     window_shot switch-help
+    has_icon "$window" || fail "the switch help window has no icon of its own at scale $scale"
     xdotool windowfocus "$window" key Return
     for _ in $(seq 50); do kill -0 "$window_pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$window_pid" 2>/dev/null; then
