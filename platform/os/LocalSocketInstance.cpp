@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
@@ -81,17 +82,28 @@ LocalSocketInstance::~LocalSocketInstance() {
     ::unlink(QFile::encodeName(path_).constData());
     if (spare_ >= 0)
         ::close(spare_);
+    // Fails, as it should, while another socket or a starting instance's lock lies there.
+    ::rmdir(QFile::encodeName(QFileInfo(path_).path()).constData());
 }
 
 bool LocalSocketInstance::claim(const std::string& windowTitle, std::function<void()> raiseWindow) {
-    const QString folder = instanceFolder();
-    const QString name = socketName(windowTitle);
-    const QString path = folder + '/' + name;
-    const SocketAddress address(folder, name);
-    // Two starts at once must not each take the other's socket for a stale one.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockWaitMs))
-        fail(QStringLiteral("the instance lock \"%1.lock\" cannot be taken").arg(path));
+    // An ending holder removes the folder it leaves empty: a start that found the folder just before
+    // that makes it again.
+    for (int attempt = 1;; ++attempt) {
+        const QString folder = instanceFolder();
+        const QString name = socketName(windowTitle);
+        const QString path = folder + '/' + name;
+        // Two starts at once must not each take the other's socket for a stale one.
+        QLockFile lock(path + QStringLiteral(".lock"));
+        if (lock.tryLock(LockWaitMs))
+            return claimLocked(path, SocketAddress(folder, name), std::move(raiseWindow));
+        if (attempt > 1 || QFileInfo::exists(folder))
+            fail(QStringLiteral("the instance lock \"%1.lock\" cannot be taken").arg(path));
+    }
+}
+
+bool LocalSocketInstance::claimLocked(const QString& path, const SocketAddress& address,
+                                      std::function<void()> raiseWindow) {
     if (ownSocketExists(path)) {
         if (askHolderToRaise(address.shortPath()))
             return false;
