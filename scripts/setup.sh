@@ -22,7 +22,7 @@ build_and_run=(
     # the example databases are built from SQL text
     sqlite3
 )
-packaging=(dpkg-dev file)
+packaging=(dpkg-dev file lintian)
 tests=(
     googletest libgtest-dev libgmock-dev
     clang-format git

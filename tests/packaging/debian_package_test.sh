@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree and reads it back with dpkg-deb: where the files
-# land, that the manual names the package's paths, and what the package depends on.
+# Builds the Debian package from the build tree and reads it back with dpkg-deb and lintian: where
+# the files land, that the manual names the package's paths, what the package depends on, and what
+# Debian's checks say.
 set -uo pipefail
 build=$3
 source "$(dirname "$0")/../support/end_to_end.sh"
@@ -14,15 +15,16 @@ deb=$(ls "$work"/quillrun_*_amd64.deb)
 
 [ "$(dpkg-deb -f "$deb" Package)" = quillrun ] || fail "package name $(dpkg-deb -f "$deb" Package)"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
-for file in ./usr/bin/quillrun ./usr/bin/quillrun-password ./usr/bin/quillrun-workgroup ./usr/share/man/man1/quillrun.1 \
+for file in ./usr/bin/quillrun ./usr/bin/quillrun-password ./usr/bin/quillrun-workgroup ./usr/share/man/man1/quillrun.1.gz \
     ./usr/share/bash-completion/completions/quillrun ./usr/share/doc/quillrun/README.md \
+    ./usr/share/doc/quillrun/copyright ./usr/share/doc/quillrun/changelog.gz \
     ./usr/share/quillrun/examples/sales.rpt ./usr/share/quillrun/examples/sales.db \
     ./usr/libexec/quillrun/quillrun ./usr/libexec/quillrun/QuillrunSTD.html; do
     grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
 done
 ! grep -v '^\./usr/' "$work/contents" || fail "the package puts files outside /usr"
 
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/quillrun.1 >"$work/quillrun.1"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/quillrun.1.gz | gunzip >"$work/quillrun.1"
 grep -q '^\.I /usr/share/quillrun/examples/$' "$work/quillrun.1" || fail "the packaged manual names other paths"
 
 # Libraries found from the programs, and the plugins and font they load at run time.
@@ -32,6 +34,17 @@ for package in libc6 libqt6core6 libqt6gui6 libqt6sql6 libsodium23 libcurl4 libg
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 ! grep -qE 'libgtest|libgmock|-dev( |,|$)' <<<"$depends" || fail "Depends holds what the programs do not need: $depends"
+grep -qE '(^|, )xdg-utils( |,|$)' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks the desktop's opener"
+
+# Debian's checks find no error; the programs bind at start with read-only relocations.
+if ! lintian --fail-on none -I "$deb" >"$work/lintian.log" 2>&1; then
+    fail "lintian did not run: $(cat "$work/lintian.log")"
+fi
+! grep '^E: ' "$work/lintian.log" || fail "lintian finds errors in the package"
+! grep -E 'hardening-no-(bindnow|relro)' "$work/lintian.log" || fail "the programs lack the usual hardening"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quillrun/changelog.gz | gunzip >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
+    fail "the changelog's last entry is not the package's version"
 
 # The installed window's web site command hands the opener the README the package installed.
 root=$work/root

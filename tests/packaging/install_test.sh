@@ -13,7 +13,8 @@ if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2
     finish install_destdir
 fi
 
-for file in bin/quillrun bin/quillrun-password bin/quillrun-workgroup share/man/man1/quillrun.1 share/man/man1/quillrun-password.1 \
+for file in bin/quillrun bin/quillrun-password bin/quillrun-workgroup share/man/man1/quillrun.1.gz \
+    share/man/man1/quillrun-password.1.gz \
     share/bash-completion/completions/quillrun share/doc/quillrun/README.md \
     share/applications/quillrun.desktop share/icons/hicolor/scalable/apps/quillrun.svg \
     share/quillrun/examples/sales.rpt share/quillrun/examples/sales.db share/quillrun/examples/sales.qwg; do
@@ -44,15 +45,15 @@ lines=$(wc -l <"$work/elsewhere/sales report.csv")
 [ "$lines" -eq $((orders + 1)) ] || fail "the installed example exported $lines lines for $orders orders"
 
 manuals=$root/usr/share/man/man1
-for page in "$manuals"/*.1; do
-    warnings=$(groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
+for page in "$manuals"/*.1.gz; do
+    warnings=$(zcat "$page" | groff -ww -man -Tutf8 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
-    ! grep -n '@[A-Z_]*@' "$page" || fail "$(basename "$page") keeps a placeholder"
+    ! zgrep -n '@[A-Z_]*@' "$page" || fail "$(basename "$page") keeps a placeholder"
 done
-grep -q '^\.I /usr/share/quillrun/examples/$' "$manuals/quillrun.1" || fail "the manual does not name the installed examples"
+zgrep -q '^\.I /usr/share/quillrun/examples/$' "$manuals/quillrun.1.gz" || fail "the manual does not name the installed examples"
 
 # Every switch --help lists is in the manual ("\-" is how a manual writes "-").
-manual_text=$(sed 's/\\-/-/g' "$manuals/quillrun.1")
+manual_text=$(zcat "$manuals/quillrun.1.gz" | sed 's/\\-/-/g')
 switches=$("$root/usr/bin/quillrun" --help | grep -oE '(^|[ ,])--?[a-z][a-z0-9]*' | tr -d ' ,' | sort -u)
 [ "$(wc -l <<<"$switches")" -gt 20 ] || fail "--help lists too few switches: $switches"
 for switch in $switches; do
