@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary DESTDIR and uses what was installed: the program on an
-# installed example from another folder, and the manual pages, which must render without a warning
-# and name every switch that --help lists.
+# installed example from another folder, the examples page's paths and command, and the manual
+# pages, which must render without a warning and name every switch that --help lists.
 set -uo pipefail
 build=$3
 source "$(dirname "$0")/../support/end_to_end.sh"
@@ -43,6 +43,15 @@ mkdir "$work/elsewhere"
 orders=$(sqlite3 "$examples/sales.db" 'SELECT count(*) FROM orders')
 lines=$(wc -l <"$work/elsewhere/sales report.csv")
 [ "$lines" -eq $((orders + 1)) ] || fail "the installed example exported $lines lines for $orders orders"
+
+# The installed examples page: the paths it names are installed, and its command runs from anywhere.
+page=$root/usr/share/doc/quillrun/examples.md
+for path in $(grep -oE '/usr/share/quillrun/[^` ]*' "$page" | sort -u); do
+    [ -e "$root$path" ] || fail "the installed examples page names $path, which is not installed"
+done
+command=$(sed -n '/^```sh$/{n;p;q}' "$page")
+(cd "$work/elsewhere" && PATH=$root/usr/bin:$PATH eval "${command//\/usr\//$root/usr/}" 2>"$work/err") ||
+    fail "the installed examples page's command fails: $command: $(cat "$work/err")"
 
 manuals=$root/usr/share/man/man1
 for page in "$manuals"/*.1.gz; do
