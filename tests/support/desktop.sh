@@ -79,21 +79,27 @@ wait_for() { # description check...
 
 same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 
+blank_picture() { [ "$(identify -format %k "$1")" -le 1 ]; }
+
 # Saves the screen as a numbered step and fails on a picture of one colour; with "changed", also
-# on a picture equal to the step before (given a moment to repaint).
+# on a picture equal to the step before. A window may show before its first paint, and a busy
+# machine paints late: such a picture is taken again, for at most 20 seconds.
 shot() { # name [changed]
-    local file=$shots/$1.png tries=1
-    [ "${2:-}" = changed ] && [ -n "$last_shot" ] && tries=30
-    for ((try = 1; try <= tries; try++)); do
+    local file=$shots/$1.png changed= deadline=$((SECONDS + 20))
+    [ "${2:-}" = changed ] && [ -n "$last_shot" ] && changed=1
+    while :; do
         /usr/bin/import -window root "$file" || {
             fail "no screenshot $1"
             return
         }
-        [ "$tries" -eq 1 ] || ! same_picture "$last_shot" "$file" && break
+        if ! blank_picture "$file" && { [ -z "$changed" ] || ! same_picture "$last_shot" "$file"; }; then
+            break
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || break
         sleep 0.1
     done
-    [ "$(identify -format %k "$file")" -gt 1 ] || fail "the screenshot $1 is blank"
-    if [ "$tries" -gt 1 ] && same_picture "$last_shot" "$file"; then
+    blank_picture "$file" && fail "the screenshot $1 is blank"
+    if [ -n "$changed" ] && same_picture "$last_shot" "$file"; then
         fail "the screenshot $1 shows no change from $(basename "$last_shot")"
     fi
     last_shot=$file
