@@ -2,7 +2,8 @@
 # The window and the programs around it on a private X server: a double click hands the report to
 # the designer as one argument; a second quillrun ends with 0 and raises the one window over another
 # program; F1 opens the help file; the menus and the preferences answer their letters; Exit asks
-# first, No keeps the window and Yes ends the program with 0, leaving nothing in the temporary folder.
+# first, No keeps the window and Yes ends the program with 0, leaving no instance folder and nothing
+# of its own in the temporary folder.
 # Arguments: quillrun, the source tree, the build tree.
 set -uo pipefail
 source "$2/tests/support/desktop_walk.sh"
@@ -22,8 +23,8 @@ stacked_above() { # window window
     [ "$order" = "$(printf '0x%x 0x%x ' "$1" "$2")" ]
 }
 
-# A session without a runtime folder, where the program keeps its instance folder in the temporary
-# one until it ends.
+# A session without a runtime folder (su, sudo), where the program keeps its instance folder in the
+# user's cache until it ends.
 unset XDG_RUNTIME_DIR
 export TMPDIR=$work/tmp
 mkdir -m 700 "$TMPDIR"
@@ -87,6 +88,7 @@ wait "$window_pid"
 status=$?
 window_pid=
 [ "$status" -eq 0 ] || fail "Yes to the exit question ended the program with $status, not 0"
-[ ! -e "$TMPDIR/quillrun-$(id -u)" ] || fail "the program left its instance folder in the temporary folder"
+left=$(find "$TMPDIR" "$HOME/.cache/quillrun" -mindepth 1 ! -path "$TMPDIR/runtime-*" 2>/dev/null)
+[ -z "$left" ] || fail "the ended program left behind: $left"
 
 finish walk_window
