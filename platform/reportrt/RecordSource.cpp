@@ -91,7 +91,18 @@ Formula RecordSource::selection() const {
                           [this](const QString& name) { return parameters_->forFormula(name); });
 }
 
-std::unique_ptr<RecordCursor> RecordSource::open(const QList<FieldRef>& fields, Formula filter) {
+FieldLookup RecordSource::lookUp(const FieldRef& field) {
+    if (definition_.tables.isEmpty())
+        return {QStringLiteral("the report has no tables")};
+    return lookUpField(*static_cast<ReportTable&>(tables_.item(1)).sharedConnection(), definition_, field);
+}
+
+std::unique_ptr<RecordCursor> RecordSource::open(const QList<FieldRef>& fields, Formula filter,
+                                                 const RecordSplit* split) {
+    if (fixedRecords_)
+        return selected(
+            std::make_unique<SavedRecordCursor>(*fixedRecords_, withFormulaFields(fields, filter)),
+            std::move(filter), fields);
     Formula formula = selection() && std::move(filter);
     if (usesSavedData()) {
         auto saved =
@@ -109,7 +120,8 @@ std::unique_ptr<RecordCursor> RecordSource::open(const QList<FieldRef>& fields, 
                   QStringLiteral(
                       "table %1 lies in another data source than table %2; one report reads one source")
                       .arg(table.name, definition_.tables.first().name));
-    return openSqlRecords(std::move(connection), definition_, fields, std::move(formula));
+    return openSqlRecords(std::move(connection), definition_, fields, std::move(formula),
+                          FilterPlacement::InDatabaseWherePossible, split);
 }
 
 } // namespace qr::reportrt

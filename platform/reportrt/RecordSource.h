@@ -2,7 +2,9 @@
 
 #include "reportrt/ReportParameters.h"
 #include "reportrt/common/OwningCollection.h"
+#include "reportrt/data/ReportNameCheck.h"
 #include "reportrt/data/ReportTable.h"
+#include "reportrt/data/SqlRecordCursor.h"
 #include "reportrt/definition/RecordCursor.h"
 #include "reportrt/definition/ReportDefinition.h"
 #include "reportrt/formula/Formula.h"
@@ -42,11 +44,18 @@ class RecordSource {
     // its selection formula reads and the fields a containing report links to.
     QList<FieldRef> savedFields() const;
 
-    // The selected records that `filter` also selects.
+    // The selected records that `filter` also selects; for a burst, sorted by its key first.
     std::unique_ptr<RecordCursor> open(Formula filter = {}) {
         return open(recordFields(), std::move(filter));
     }
-    std::unique_ptr<RecordCursor> open(const QList<FieldRef>& fields, Formula filter);
+    std::unique_ptr<RecordCursor> open(const QList<FieldRef>& fields, Formula filter,
+                                       const RecordSplit* split = nullptr);
+
+    // Serves these records, selected already, instead of reading any until called with none.
+    void useRecords(const SavedData* records) { fixedRecords_ = records; }
+
+    // What the field names in this body's tables and their source.
+    FieldLookup lookUp(const FieldRef& field);
 
   private:
     // The selection formula with the parameters' values in it.
@@ -58,6 +67,7 @@ class RecordSource {
     QString selectionFormula_;
     QList<FieldRef> linkedFields_;
     bool savedDataDiscarded_ = false;
+    const SavedData* fixedRecords_ = nullptr;
 };
 
 } // namespace qr::reportrt

@@ -2,6 +2,7 @@
 
 #include "api/ExportFormats.h"
 #include "api/ReportErrors.h"
+#include "reportrt/ReportBurst.h"
 #include "reportrt/SavedDataExport.h"
 #include "reportrt/common/AtomicFile.h"
 #include "reportrt/common/RuntimeSource.h"
@@ -243,6 +244,26 @@ void ReportDocument::exportReport(std::optional<bool> promptUser) {
         [this](QIODevice& out, const QString& folder) { writeWithSavedData(out, folder); }};
     writeFileAtomically(QString::fromStdString(exportOptions_.diskFileName()),
                         [&](QIODevice& out) { write(input, out); });
+}
+
+std::string ReportDocument::burstFieldProblem(const std::string& field) {
+    try {
+        return records_.lookUp(burstField(field)).problem.toStdString();
+    } catch (const Error& error) {
+        return error.description();
+    }
+}
+
+void ReportDocument::burst(const runtime::BurstRequest& request,
+                           const std::function<void(runtime::BurstDocument&)>& deliver) {
+    laidOut_.reset();
+    burstReport(
+        records_, request,
+        [this](const std::string& fileName) {
+            exportOptions_.setDiskFileName(fileName);
+            exportReport(false);
+        },
+        deliver);
 }
 
 } // namespace qr::reportrt

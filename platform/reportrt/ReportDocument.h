@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/BurstExport.h"
 #include "api/ReportRuntime.h"
 #include "reportrt/ExportTable.h"
 #include "reportrt/PagedReport.h"
@@ -15,7 +16,10 @@ namespace qr::reportrt {
 
 // A report opened from its file, as the program drives it: the facade over its tables' logon,
 // its records, its subreports, its layout, and its print and export.
-class ReportDocument : public runtime::Report, public PagedReport, private runtime::Database {
+class ReportDocument : public runtime::Report,
+                       public PagedReport,
+                       public runtime::BurstableReport,
+                       private runtime::Database {
   public:
     // `root` keeps the whole file's definition alive for subreports; `definition` lies inside it.
     ReportDocument(std::shared_ptr<const ReportDefinition> root, const ReportDefinition& definition,
@@ -49,6 +53,10 @@ class ReportDocument : public runtime::Report, public PagedReport, private runti
     void exportReport(std::optional<bool> promptUser) override;
 
     void layOut(const std::shared_ptr<PageDocument>& document, const Progress& progress) override;
+
+    std::string burstFieldProblem(const std::string& field) override;
+    void burst(const runtime::BurstRequest& request,
+               const std::function<void(runtime::BurstDocument&)>& deliver) override;
 
     const ReportDefinition& definition() const { return definition_; }
     RecordSource& records() { return records_; }

@@ -16,6 +16,8 @@ struct BatchOutcome {
         BlankFileName,
         MailFailed,
         MalformedParameter,
+        // A burst whose switches or fields cannot work; `value` says why.
+        BurstRefused,
     };
 
     Kind kind = Kind::Delivered;

@@ -37,6 +37,8 @@ BatchOutcome clsCrystalReports::RunReport() {
             return {Outcome::MalformedParameter, given};
         parameterValues.emplace_back(given.substr(0, equals), given.substr(equals + 1));
     }
+    if (const std::string problem = BurstProblem(); !problem.empty())
+        return {Outcome::BurstRefused, problem};
 
     report_ = application_->openReport(ReportName);
     report_->setParameterPrompting(false);
@@ -62,6 +64,8 @@ BatchOutcome clsCrystalReports::RunReport() {
     forgetSecret(DatabasePassword);
 
     const std::string destination = toUpperAscii(Destination);
+    if (!BurstField.empty())
+        return BurstReport();
     if (destination == "EXPORT")
         return ExportReport();
     if (destination == "PRINTER") {
@@ -79,6 +83,13 @@ bool clsCrystalReports::LogOnReportTables(runtime::Report& report) {
 }
 
 BatchOutcome clsCrystalReports::ExportReport() {
+    BatchOutcome prepared = SetExportOptions();
+    if (prepared.delivered())
+        report_->exportReport(false);
+    return prepared;
+}
+
+BatchOutcome clsCrystalReports::SetExportOptions() {
     const auto format = findExportFormat(FileType);
     if (!format)
         return {Outcome::UnknownFileType, FileType};
@@ -94,15 +105,10 @@ BatchOutcome clsCrystalReports::ExportReport() {
     if (format->type == Type::Xml)
         options.setXmlInlineSchema(true);
     options.setDiskFileName(FileName);
-    report_->exportReport(false);
     return {};
 }
 
-BatchOutcome clsCrystalReports::MailReport() {
-    clsEmailWrapper mail(openMailSession_);
-    if (BatchOutcome exported = ExportReport(); !exported.delivered())
-        return exported;
-
+BatchOutcome clsCrystalReports::StartMail(clsEmailWrapper& mail) {
     const std::string mailSystem = toUpperAscii(EmailSystem);
     if (mailSystem == "MAPI")
         mail.EmailTransport("");
@@ -110,27 +116,46 @@ BatchOutcome clsCrystalReports::MailReport() {
         mail.EmailTransport("SMTP");
     else
         return {Outcome::UnknownMailSystem, EmailSystem};
-
     mail.ProfileName = eMailProfile;
     mail.StartSession();
-    mail.AddAttachment(FileName);
-    mail.MsgSubject = Subject;
-    // Copy addresses get a message of their own, as the recipients do: every message has one
-    // addressee, so nobody sees another's address.
-    std::string refused;
-    // A store that cannot be written (a full disk) fails every message alike: the run ends with the
-    // store's own error, which names its folder, rather than as mail the server refused.
-    std::optional<Error> storeFailure;
-    for (const std::string* recipient : {&To1, &To2, &To3, &CC1, &CC2, &CC3}) {
-        if (trimSpaces(*recipient).empty())
-            continue;
-        mail.MsgSendToEmailAddress = *recipient;
+    return {};
+}
+
+std::vector<std::string> clsCrystalReports::Recipients() const {
+    std::vector<std::string> recipients;
+    for (const std::string* recipient : {&To1, &To2, &To3, &CC1, &CC2, &CC3})
+        if (!trimSpaces(*recipient).empty())
+            recipients.push_back(*recipient);
+    return recipients;
+}
+
+// Copy addresses get a message of their own, as the recipients do: every message has one addressee,
+// so nobody sees another's address.
+clsCrystalReports::MailResult
+clsCrystalReports::SendToRecipients(clsEmailWrapper& mail, const std::vector<std::string>& recipients) {
+    MailResult result;
+    for (const std::string& recipient : recipients) {
+        mail.MsgSendToEmailAddress = recipient;
         if (mail.SendEmailMessage())
             continue;
-        refused += (refused.empty() ? "" : ", ") + *recipient;
-        if (mail.LastSendFailure()->number() == messaging::errors::StoreFailed && !storeFailure)
-            storeFailure = mail.LastSendFailure();
+        result.refused += (result.refused.empty() ? "" : ", ") + recipient;
+        // A store that cannot be written (a full disk) fails every message alike: the run ends with
+        // the store's own error, which names its folder, rather than as mail the server refused.
+        if (mail.LastSendFailure()->number() == messaging::errors::StoreFailed && !result.storeFailure)
+            result.storeFailure = mail.LastSendFailure();
     }
+    return result;
+}
+
+BatchOutcome clsCrystalReports::MailReport() {
+    clsEmailWrapper mail(openMailSession_);
+    if (BatchOutcome exported = ExportReport(); !exported.delivered())
+        return exported;
+    if (BatchOutcome started = StartMail(mail); !started.delivered())
+        return started;
+    mail.AddAttachment(FileName);
+    mail.MsgSubject = Subject;
+    const auto [refused, storeFailure] = SendToRecipients(mail, Recipients());
     mail.EndSession();
     if (storeFailure)
         throw *storeFailure;

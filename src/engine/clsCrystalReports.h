@@ -1,16 +1,21 @@
 #pragma once
 
+#include "api/Error.h"
 #include "api/MailSession.h"
 #include "engine/BatchOutcome.h"
 #include "engine/ConnectionTrace.h"
 #include "engine/SecurityType.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qr {
+
+class clsEmailWrapper;
 
 namespace runtime {
 class Application;
@@ -44,6 +49,9 @@ class clsCrystalReports {
     std::string eMailProfile;
     // Parameter values, each written NAME=VALUE; a parameter of several values is named once per value.
     std::vector<std::string> Parameters;
+    // The field ("{Table.column}") whose values split the report into one document each; empty for
+    // one document.
+    std::string BurstField;
 
     // Runs the job to its destination. Runtime failures are thrown as qr::Error.
     BatchOutcome RunReport();
@@ -51,7 +59,21 @@ class clsCrystalReports {
   private:
     bool LogOnReportTables(runtime::Report& report);
     BatchOutcome ExportReport();
+    BatchOutcome SetExportOptions();
     BatchOutcome MailReport();
+    BatchOutcome StartMail(clsEmailWrapper& mail);
+    // The non-blank recipient and copy values, as stored.
+    std::vector<std::string> Recipients() const;
+    struct MailResult {
+        // The recipients whose message was not accepted.
+        std::string refused;
+        std::optional<Error> storeFailure;
+    };
+    // Mails the attachments to each recipient in its own message.
+    static MailResult SendToRecipients(clsEmailWrapper& mail, const std::vector<std::string>& recipients);
+    BatchOutcome BurstReport();
+    // A field reference where no burst fills it, or a burst whose switches cannot work together.
+    std::string BurstProblem() const;
 
     std::unique_ptr<runtime::Application> application_;
     std::shared_ptr<runtime::Report> report_;

@@ -58,6 +58,7 @@ class clsEmailWrapper {
     void DoSendReceive();
     void EndSession();
     void AddAttachment(const std::string& sFileName);
+    void ClearAttachments() { attachments_.Clear(); }
 
   private:
     messaging::Session& session();

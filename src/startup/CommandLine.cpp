@@ -23,7 +23,7 @@ struct Switch {
     std::vector<std::string> SwitchValues::*values = nullptr;
 };
 
-const std::array<Switch, 20> switches = {{
+const std::array<Switch, 21> switches = {{
     {{"batchmode", "b"}, SwitchKind::Batch},
     {{"help", "h"}, SwitchKind::Help},
     {{"reportname", "rn"}, SwitchKind::Bracketed, &SwitchValues::ReportName},
@@ -45,6 +45,7 @@ const std::array<Switch, 20> switches = {{
     {{"emailsystem", "e"}, SwitchKind::Word, &SwitchValues::EmailSystem},
     {{"emailprofile", "ep"}, SwitchKind::Bracketed, &SwitchValues::eMailProfile},
     {{"parameter", "p"}, SwitchKind::RepeatedBracketed, nullptr, &SwitchValues::Parameters},
+    {{"burst"}, SwitchKind::Word, &SwitchValues::BurstField},
 }};
 
 const Switch* findSwitch(const std::string& token) {

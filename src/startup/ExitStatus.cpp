@@ -40,6 +40,8 @@ Ending endingFor(const BatchOutcome& outcome) {
         return {exitstatus::TemporaryFailure, "mail not accepted for " + value};
     case Kind::MalformedParameter:
         return {exitstatus::Usage, "parameter value " + value + " is not written NAME=VALUE (-p)"};
+    case Kind::BurstRefused:
+        return {exitstatus::Usage, printableText(outcome.value)};
     }
     return {exitstatus::Software, "unexpected outcome"};
 }

@@ -26,6 +26,8 @@ void fillJob(clsCrystalReports& job, const SwitchValues& values) {
     job.Password = values.Password;
     job.DatabasePassword = values.DatabasePassword;
     job.Destination = values.Destination;
+    // Handed over whatever the destination, so that a burst the destination cannot take is refused.
+    job.BurstField = values.BurstField;
 
     const std::string destination = toUpperAscii(values.Destination);
     if (isDestination(destination)) {

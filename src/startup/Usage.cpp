@@ -40,6 +40,9 @@ A switch is a whole word, in any letter case, written with "-" or "/".
                                       value; a range FROM..TO; dates yyyy-mm-dd or
                                       relative (today, yesterday, today-7,
                                       startOfLastMonth, endOfThisYear, ...)
+  -burst {TABLE.FIELD}                one document per value of the field, read in one
+                                      query; -fn, -to1..-cc3 and -s may then hold
+                                      field references: -fn 'out/st-{Customers.id}.pdf'
   -h,   /?, -help                     the switch help window (its list without a display)
   --help                              this text
   --version                           the version

@@ -68,6 +68,7 @@ TEST(CommandLine, ValuesAreReadWithoutTheOldQuirks) {
         {"-b -s [one]", &SwitchValues::Subject, "one"},
         {"-b -s []", &SwitchValues::Subject, ""},
         {"-b -ep [Sales Team] -rn x.rpt", &SwitchValues::eMailProfile, "Sales Team"},
+        {"-b -BURST {Customers.id} -rn x.rpt", &SwitchValues::BurstField, "{Customers.id}"},
         {"-b -dpw s3cret", &SwitchValues::DatabasePassword, "s3cret"},
         {"-b /dpw s3cret", &SwitchValues::DatabasePassword, "s3cret"},
         {"-b -DBP s3cret", &SwitchValues::DatabasePassword, "s3cret"},

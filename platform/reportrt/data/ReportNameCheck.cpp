@@ -6,15 +6,7 @@
 
 namespace qr::reportrt {
 
-namespace {
-
-// What a field names: its column's kind, or why it names nothing.
-struct Lookup {
-    QString problem;
-    ValueKind kind = ValueKind::Unknown;
-};
-
-Lookup lookUp(DataConnection& connection, const ReportDefinition& report, const FieldRef& field) {
+FieldLookup lookUpField(DataConnection& connection, const ReportDefinition& report, const FieldRef& field) {
     for (const TableDef& table : report.tables) {
         if (table.name != field.table)
             continue;
@@ -30,8 +22,6 @@ Lookup lookUp(DataConnection& connection, const ReportDefinition& report, const 
     return {QStringLiteral("the report has no table named \"%1\"").arg(field.table)};
 }
 
-} // namespace
-
 void checkReportNames(DataConnection& connection, const ReportDefinition& report,
                       const QList<FieldRef>& fields, const Formula& formula) {
     QList<FieldRef> used = fields;
@@ -43,12 +33,12 @@ void checkReportNames(DataConnection& connection, const ReportDefinition& report
         used << sort.field;
     // A table or column the source lacks is the database's "not found", wherever the name was written.
     for (const FieldRef& field : used)
-        if (const Lookup found = lookUp(connection, report, field); !found.problem.isEmpty())
+        if (const FieldLookup found = lookUpField(connection, report, field); !found.problem.isEmpty())
             raise(runtime::errors::DatabaseError, found.problem);
 
     QList<ValueKind> kinds;
     for (int i = 0; i < formula.fields().size(); ++i) {
-        const Lookup found = lookUp(connection, report, formula.fields()[i]);
+        const FieldLookup found = lookUpField(connection, report, formula.fields()[i]);
         if (!found.problem.isEmpty())
             raise(runtime::errors::DatabaseError, QStringLiteral("selection formula, position %1: %2")
                                                       .arg(fieldPosition(formula, i))

@@ -86,7 +86,8 @@ std::unique_ptr<RecordCursor> openQuery(std::shared_ptr<DataConnection> connecti
 } // namespace
 
 QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& fields,
-                         const QSqlDriver& driver, const Formula& formula, std::optional<SqlFilter>* filter) {
+                         const QSqlDriver& driver, const Formula& formula, std::optional<SqlFilter>* filter,
+                         const RecordSplit* split) {
     if (report.tables.isEmpty())
         raise(runtime::errors::DatabaseError, QStringLiteral("the report has no tables"));
     const QueryWriter writer(report);
@@ -95,13 +96,25 @@ QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& 
         columns.append(writer.column(field));
     QString sql = QStringLiteral("SELECT ") + (columns.isEmpty() ? QStringLiteral("1") : columns.join(", ")) +
                   writer.fromClause();
+    QStringList conditions;
     if (filter) {
         *filter = translateToSql(
             formula, [&](const FieldRef& field) { return writer.column(field); }, sqlDialectOf(driver));
         if (*filter && !(*filter)->condition.isEmpty())
-            sql += QStringLiteral(" WHERE ") + (*filter)->condition;
+            conditions.append((*filter)->condition);
     }
+    const QString key = split ? writer.column(split->key) : QString();
+    if (split && split->shareInDatabase && split->shareCount > 1)
+        conditions.append(
+            QStringLiteral("(%1 IS NULL OR ((CAST(%1 AS BIGINT) % %2) + %2) % %2 = %3)")
+                .arg(key, QString::number(split->shareCount), QString::number(split->shareIndex)));
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + (conditions.size() == 1
+                                                ? conditions.first()
+                                                : '(' + conditions.join(QStringLiteral(") AND (")) + ')');
     QStringList order;
+    if (split)
+        order << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END").arg(key) << key + " ASC";
     for (const GroupDef& group : report.groups)
         order.append(writer.column(group.field) + (group.descending ? " DESC" : " ASC"));
     for (const SortDef& sort : report.sorts)
@@ -113,17 +126,18 @@ QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& 
 
 std::unique_ptr<RecordCursor> openSqlRecords(std::shared_ptr<DataConnection> connection,
                                              const ReportDefinition& report, const QList<FieldRef>& fields,
-                                             Formula formula, FilterPlacement placement) {
+                                             Formula formula, FilterPlacement placement,
+                                             const RecordSplit* split) {
     checkReportNames(*connection, report, fields, formula);
     const QSqlDriver& driver = *connection->database().driver();
     if (placement == FilterPlacement::InDatabaseWherePossible) {
         std::optional<SqlFilter> filter;
-        const QString sql = buildRecordQuery(report, fields, driver, formula, &filter);
+        const QString sql = buildRecordQuery(report, fields, driver, formula, &filter, split);
         if (filter)
             return openQuery(std::move(connection), sql, filter->parameters, fields);
     }
     const QList<FieldRef> read = withFormulaFields(fields, formula);
-    const QString sql = buildRecordQuery(report, read, driver);
+    const QString sql = buildRecordQuery(report, read, driver, {}, nullptr, split);
     auto all = openQuery(std::move(connection), sql, QVariantList{}, read);
     if (formula.selectsAll())
         return all;

@@ -10,12 +10,22 @@
 
 namespace qr::reportrt {
 
+// How a burst reads records: sorted by the key before anything else, nulls first so that a null key
+// is met before any other; with `shareInDatabase` (a numeric key) only the keys whose whole value
+// modulo `shareCount` is `shareIndex`, and null keys.
+struct RecordSplit {
+    FieldRef key;
+    int shareIndex = 0;
+    int shareCount = 1;
+    bool shareInDatabase = false;
+};
+
 // The one SELECT that reads the given fields of a report: its tables joined by its links, filtered
 // by the formula where all of it translates (else `filter` is left empty), sorted by its sort
 // fields. Every name is quoted by quotedIdentifier; values are bound parameters.
 QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& fields,
                          const QSqlDriver& driver, const Formula& formula = {},
-                         std::optional<SqlFilter>* filter = nullptr);
+                         std::optional<SqlFilter>* filter = nullptr, const RecordSplit* split = nullptr);
 
 enum class FilterPlacement { InDatabaseWherePossible, PerRecord };
 
@@ -24,6 +34,7 @@ enum class FilterPlacement { InDatabaseWherePossible, PerRecord };
 std::unique_ptr<RecordCursor>
 openSqlRecords(std::shared_ptr<DataConnection> connection, const ReportDefinition& report,
                const QList<FieldRef>& fields, Formula formula,
-               FilterPlacement placement = FilterPlacement::InDatabaseWherePossible);
+               FilterPlacement placement = FilterPlacement::InDatabaseWherePossible,
+               const RecordSplit* split = nullptr);
 
 } // namespace qr::reportrt
