@@ -28,6 +28,8 @@ class Message {
     virtual void addRecipient(const std::string& displayName, const std::string& address) = 0;
     virtual void setSubject(const std::string& subject) = 0;
     virtual void setText(const std::string& text) = 0;
+    // The left part of the Message-ID, the sender's domain being the right; a fresh one when empty.
+    virtual void setMessageIdLeft(const std::string& left) = 0;
     // The content is read from the file at sourcePath when the message is sent.
     virtual void addAttachment(const std::string& name, const std::string& sourcePath) = 0;
     // Submits the message; once accepted it is kept in the sent items.

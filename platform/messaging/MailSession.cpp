@@ -144,6 +144,7 @@ class StoreMessage : public Message {
         content_.subject = subject;
     }
     void setText(const std::string& text) override { content_.text = text; }
+    void setMessageIdLeft(const std::string& left) override { content_.messageIdLeft = left; }
     void addAttachment(const std::string& name, const std::string& sourcePath) override {
         attachmentPaths_.emplace_back(name.empty() ? fileName(sourcePath) : name, sourcePath);
     }

@@ -116,9 +116,14 @@ void writeMimeMessage(const MessageContent& content, int fd) {
     GDateTime* now = g_date_time_new_now_local();
     g_mime_message_set_date(message.get(), now);
     g_date_time_unref(now);
-    gchar* id = g_mime_utils_generate_message_id(messageIdDomain(content.from.address).c_str());
-    g_mime_message_set_message_id(message.get(), id);
-    g_free(id);
+    const std::string domain = messageIdDomain(content.from.address);
+    if (content.messageIdLeft.empty()) {
+        gchar* id = g_mime_utils_generate_message_id(domain.c_str());
+        g_mime_message_set_message_id(message.get(), id);
+        g_free(id);
+    } else {
+        g_mime_message_set_message_id(message.get(), (content.messageIdLeft + '@' + domain).c_str());
+    }
 
     Owned<GMimeTextPart> body(g_mime_text_part_new_with_subtype("plain"));
     g_mime_text_part_set_text(body.get(), content.text.c_str());

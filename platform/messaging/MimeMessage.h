@@ -27,6 +27,8 @@ struct MessageContent {
     std::string subject;
     std::string text;
     std::vector<AttachmentFile> attachments;
+    // Empty for a fresh one.
+    std::string messageIdLeft;
 };
 
 // Writes a MIME message to the file descriptor: CRLF line endings, Date and Message-ID, non-ASCII

@@ -2,9 +2,13 @@
 #include "api/BurstExport.h"
 #include "api/ReportRuntime.h"
 #include "engine/BurstFileNames.h"
+#include "engine/DeliveryJournal.h"
 #include "engine/clsCrystalReports.h"
 #include "mail/clsEmailWrapper.h"
 #include "util/Text.h"
+
+#include <cstdio>
+#include <optional>
 
 namespace qr {
 
@@ -18,6 +22,23 @@ std::string burstFieldName(const std::string& value) {
     if (pattern.fields().size() != 1 || pattern.fill([](const std::string&) { return ""; }) != "")
         return {};
     return pattern.fields().front();
+}
+
+struct ShareOfKeys {
+    int index = 0;
+    int count = 1;
+};
+
+// "K/N": share K of N, counted from 0.
+std::optional<ShareOfKeys> parseShare(const std::string& text) {
+    ShareOfKeys share;
+    char slash = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &share.index, &slash, &share.count, &rest) != 3 ||
+        slash != '/' || share.count < 1 || share.count > 1000000 || share.index < 0 ||
+        share.index >= share.count || text.find_first_not_of("0123456789/") != std::string::npos)
+        return {};
+    return share;
 }
 
 std::string oneLine(std::string value) {
@@ -39,8 +60,12 @@ std::string clsCrystalReports::BurstProblem() const {
         for (const std::string* value : patterned)
             if (FieldPattern(*value).hasFields())
                 return "the field reference in \"" + *value + "\" is filled only in a burst run (-burst)";
+        if (!Journal.empty() || !Share.empty())
+            return "-journal and -share work only in a burst run (-burst)";
         return {};
     }
+    if (!Share.empty() && !parseShare(Share))
+        return "-share takes K/N, share K of N counted from 0 (0/4 to 3/4), not \"" + Share + "\"";
     if (burstFieldName(BurstField).empty())
         return "-burst takes one field written {Table.column}, not \"" + BurstField + "\"";
     if (destination != "EXPORT" && !mailing)
@@ -62,13 +87,28 @@ BatchOutcome clsCrystalReports::BurstReport() {
     BurstFileNames files(FileName);
     const FieldPattern subject(Subject);
     const std::vector<std::string> recipients = mailing ? Recipients() : std::vector<std::string>{};
-    runtime::BurstRequest request{keyField, files.pattern().fields()};
-    for (const std::string* value : {&Subject, &To1, &To2, &To3, &CC1, &CC2, &CC3})
-        for (const std::string& field : FieldPattern(*value).fields())
-            request.shownFields.push_back(field);
+    const ShareOfKeys share = Share.empty() ? ShareOfKeys{} : *parseShare(Share);
+    runtime::BurstRequest request{keyField, files.pattern().fields(), share.index, share.count};
+    for (const std::string* value : {&Subject, &To1, &To2, &To3, &CC1, &CC2, &CC3}) {
+        const FieldPattern pattern(*value);
+        request.shownFields.insert(request.shownFields.end(), pattern.fields().begin(),
+                                   pattern.fields().end());
+    }
     for (const std::string& field : request.shownFields)
         if (const std::string problem = burstable->burstFieldProblem(field); !problem.empty())
             return {Outcome::BurstRefused, "the field {" + field + "} is not in the report: " + problem};
+
+    std::optional<DeliveryJournal> journal;
+    if (!Journal.empty()) {
+        std::string destination = FileName;
+        for (const std::string& recipient : recipients)
+            destination += '\n' + recipient;
+        try {
+            journal.emplace(Journal, burstJobName(ReportName, keyField, destination));
+        } catch (const Error& error) {
+            return {Outcome::BurstRefused, error.description()};
+        }
+    }
 
     clsEmailWrapper mail(openMailSession_);
     if (mailing)
@@ -86,22 +126,32 @@ BatchOutcome clsCrystalReports::BurstReport() {
                 if (const std::string why = singleAddressProblem(addresses.back()); !why.empty())
                     problem = "the address \"" + addresses.back() + "\" " + why;
         }
-        if (!problem.empty()) {
-            refused += (refused.empty() ? "" : "; ") + ("key " + document.key() + ": " + problem);
+        const std::string& key = document.key();
+        const auto fail = [&](const std::string& why) {
+            refused += (refused.empty() ? "" : "; ") + ("key " + key + ": " + why);
+            if (journal)
+                journal->recordFailed(key, why);
+        };
+        // Named before the journal is asked, so that a clash with a key delivered earlier still shows.
+        const std::string file = files.fileFor(key, value);
+        if (journal && journal->delivered(key))
             return;
-        }
-        const std::string file = files.fileFor(document.key(), value);
+        if (!problem.empty())
+            return fail(problem);
         document.exportTo(file);
-        if (!mailing)
-            return;
-        mail.ClearAttachments();
-        mail.AddAttachment(file);
-        mail.MsgSubject = subject.fill([&](const std::string& field) { return oneLine(value(field)); });
-        const MailResult sent = SendToRecipients(mail, addresses);
-        if (sent.storeFailure)
-            throw *sent.storeFailure;
-        if (!sent.refused.empty())
-            refused += (refused.empty() ? "" : "; ") + ("key " + document.key() + ": " + sent.refused);
+        if (mailing) {
+            mail.ClearAttachments();
+            mail.AddAttachment(file);
+            mail.MsgSubject = subject.fill([&](const std::string& field) { return oneLine(value(field)); });
+            const MailResult sent =
+                SendToRecipients(mail, addresses, journal ? journal->messageIdLeft(key) : "");
+            if (sent.storeFailure)
+                throw *sent.storeFailure;
+            if (!sent.refused.empty())
+                return fail(sent.refused);
+        }
+        if (journal)
+            journal->recordDelivered(key, file);
     });
     if (mailing)
         mail.EndSession();

@@ -131,11 +131,14 @@ std::vector<std::string> clsCrystalReports::Recipients() const {
 
 // Copy addresses get a message of their own, as the recipients do: every message has one addressee,
 // so nobody sees another's address.
-clsCrystalReports::MailResult
-clsCrystalReports::SendToRecipients(clsEmailWrapper& mail, const std::vector<std::string>& recipients) {
+clsCrystalReports::MailResult clsCrystalReports::SendToRecipients(clsEmailWrapper& mail,
+                                                                  const std::vector<std::string>& recipients,
+                                                                  const std::string& messageIdBase) {
     MailResult result;
-    for (const std::string& recipient : recipients) {
+    for (std::size_t i = 0; i < recipients.size(); ++i) {
+        const std::string& recipient = recipients[i];
         mail.MsgSendToEmailAddress = recipient;
+        mail.MsgIdLeft = messageIdBase.empty() ? "" : messageIdBase + '.' + std::to_string(i + 1);
         if (mail.SendEmailMessage())
             continue;
         result.refused += (result.refused.empty() ? "" : ", ") + recipient;

@@ -52,6 +52,9 @@ class clsCrystalReports {
     // The field ("{Table.column}") whose values split the report into one document each; empty for
     // one document.
     std::string BurstField;
+    // With a burst: the delivery journal file, and the share of the keys ("K/N") this run takes.
+    std::string Journal;
+    std::string Share;
 
     // Runs the job to its destination. Runtime failures are thrown as qr::Error.
     BatchOutcome RunReport();
@@ -70,7 +73,9 @@ class clsCrystalReports {
         std::optional<Error> storeFailure;
     };
     // Mails the attachments to each recipient in its own message.
-    static MailResult SendToRecipients(clsEmailWrapper& mail, const std::vector<std::string>& recipients);
+    // With an id base, the messages' Message-IDs are the base and the recipient's number.
+    static MailResult SendToRecipients(clsEmailWrapper& mail, const std::vector<std::string>& recipients,
+                                       const std::string& messageIdBase = {});
     BatchOutcome BurstReport();
     // A field reference where no burst fills it, or a burst whose switches cannot work together.
     std::string BurstProblem() const;

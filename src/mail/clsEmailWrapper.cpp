@@ -102,6 +102,7 @@ void clsEmailWrapper::sendMessage() {
     const std::string& shownName = trimSpaces(MsgSendToName).empty() ? MsgSendToEmailAddress : MsgSendToName;
     message->addRecipient(shownName, emailTransport_ + MsgSendToEmailAddress);
     message->setSubject(MsgSubject);
+    message->setMessageIdLeft(MsgIdLeft);
     message->setText(trimSpaces(htmlEmailFile_).empty() ? MsgBodyText : htmlEmailFile_);
     for (const cclsFileName::Entry& entry : attachments_.NewEnum())
         message->addAttachment(GetFileNamePart(entry->FileName), entry->FileName);

@@ -34,6 +34,8 @@ class clsEmailWrapper {
     std::string MsgSendToName;
     std::string MsgSubject;
     std::string MsgBodyText;
+    // The left part of the next messages' Message-ID; fresh ones when empty.
+    std::string MsgIdLeft;
 
     // Reads the file named by the path (spaces trimmed) and keeps its content: leading empty lines
     // dropped, lines joined by CR LF. Throws qr::Error when the file cannot be read.

@@ -23,7 +23,7 @@ struct Switch {
     std::vector<std::string> SwitchValues::*values = nullptr;
 };
 
-const std::array<Switch, 21> switches = {{
+const std::array<Switch, 23> switches = {{
     {{"batchmode", "b"}, SwitchKind::Batch},
     {{"help", "h"}, SwitchKind::Help},
     {{"reportname", "rn"}, SwitchKind::Bracketed, &SwitchValues::ReportName},
@@ -46,6 +46,8 @@ const std::array<Switch, 21> switches = {{
     {{"emailprofile", "ep"}, SwitchKind::Bracketed, &SwitchValues::eMailProfile},
     {{"parameter", "p"}, SwitchKind::RepeatedBracketed, nullptr, &SwitchValues::Parameters},
     {{"burst"}, SwitchKind::Word, &SwitchValues::BurstField},
+    {{"journal"}, SwitchKind::Bracketed, &SwitchValues::Journal},
+    {{"share"}, SwitchKind::Word, &SwitchValues::Share},
 }};
 
 const Switch* findSwitch(const std::string& token) {

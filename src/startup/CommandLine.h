@@ -15,7 +15,7 @@ struct SwitchValues {
     std::string Subject, EmailSystem, eMailProfile;
     // -p, once per value: NAME=VALUE.
     std::vector<std::string> Parameters;
-    std::string BurstField;
+    std::string BurstField, Journal, Share;
 
     ~SwitchValues();
 };

@@ -28,6 +28,8 @@ void fillJob(clsCrystalReports& job, const SwitchValues& values) {
     job.Destination = values.Destination;
     // Handed over whatever the destination, so that a burst the destination cannot take is refused.
     job.BurstField = values.BurstField;
+    job.Journal = values.Journal;
+    job.Share = values.Share;
 
     const std::string destination = toUpperAscii(values.Destination);
     if (isDestination(destination)) {

@@ -43,6 +43,9 @@ A switch is a whole word, in any letter case, written with "-" or "/".
   -burst {TABLE.FIELD}                one document per value of the field, read in one
                                       query; -fn, -to1..-cc3 and -s may then hold
                                       field references: -fn 'out/st-{Customers.id}.pdf'
+  -journal FILE                       with -burst: skip the keys the journal says were
+                                      delivered, record each delivery there
+  -share K/N                          with -burst: only share K of N of the keys (0/4..3/4)
   -h,   /?, -help                     the switch help window (its list without a display)
   --help                              this text
   --version                           the version

@@ -2,6 +2,7 @@
 # Bursting end to end: the real program splits the example report by customer into one document
 # each, read back with pdftotext; the faults that must refuse a burst before anything is written.
 set -uo pipefail
+source "$(dirname "$0")/../support/smtp_servers.sh"
 source "$(dirname "$0")/../support/end_to_end.sh"
 
 copy_sales_example
@@ -68,5 +69,77 @@ grep -q 'both give the file name' "$work/stderr" || fail "name clash message: $(
 run 70 "null key" -d EXPORT -fn "$work/nullkey/{Customers.region}.pdf" -burst '{Customers.region}'
 grep -q 'is null' "$work/stderr" || fail "null key message: $(cat "$work/stderr")"
 [ ! -e "$work/nullkey" ] || fail "a null key left documents: $(ls "$work/nullkey")"
+
+# Shares: every key in exactly one of them, whole-number keys by value and text keys by hash.
+for key in Customers.customer_id Customers.name; do
+    rm -rf "$work/shares"
+    for k in 0 1 2; do
+        run 0 "share $k/3 of $key" -d EXPORT -fn "$work/shares/$k/{Customers.customer_id}.pdf" -burst "{$key}" -share $k/3
+    done
+    [ "$(ls "$work"/shares/*/ | grep -c pdf)" -eq "$customers" ] || fail "shares of $key miss or repeat keys"
+    [ "$(ls "$work"/shares/*/ | grep pdf | sort -u | wc -l)" -eq "$customers" ] || fail "shares of $key overlap"
+done
+while read -r share; do
+    run 64 "share $share" -d EXPORT -fn "$work/refused/{Customers.customer_id}" -burst '{Customers.customer_id}' -share "$share"
+done <<<$'3/2\nx/y\n1/0\n1/2x'
+run 64 "share without burst" -d EXPORT -fn "$work/refused/x.pdf" -share 0/2
+
+# Mail: one message per document and recipient through one SMTP session, a Message-ID from the
+# job and the key, and a journal that skips what was delivered and retries what failed.
+start_server smtp
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" QUILLRUN_MAIL_PROFILES="$work/profiles"
+printf '[loopback]\nsend = smtp\nserver = 127.0.0.1\nport = %s\nsecurity = plain\nfrom = robot@example.org\n' \
+    "$smtp_port" >"$QUILLRUN_MAIL_PROFILES"
+sqlite3 "$work/sales.db" "UPDATE customers SET email = 'ann@example.org, bob@example.org' WHERE customer_id = 4;
+    UPDATE customers SET email = 'refuse' || customer_id || '@example.org' WHERE customer_id = 5;
+    UPDATE customers SET name = 'Eve' || char(13, 10) || 'Bcc: eve@example.org' WHERE customer_id = 6"
+mailrun() { # expected-status description
+    run "$1" "$2" -d EMAIL -e SMTP -ep loopback -fn "$work/mail/statement-{Customers.customer_id}.pdf" \
+        -burst '{Customers.customer_id}' -to1 '{Customers.email}' -s '[Statement for {Customers.name}]' \
+        -journal "$work/journal.db"
+}
+mailrun 75 "mailed burst with two bad addresses"
+grep -q 'key 4: the address .* holds several addresses' "$work/stderr" || fail "several addresses: $(cat "$work/stderr")"
+grep -q 'key 5: refuse5@example.org' "$work/stderr" || fail "refused recipient: $(cat "$work/stderr")"
+/usr/bin/python3 - "$work/smtp" $((customers - 2)) <<'PY' || fail "mailed burst"
+import email, glob, json, os, sys
+folder, expected = sys.argv[1], int(sys.argv[2])
+sent = sorted(glob.glob(os.path.join(folder, "*.json")), key=lambda p: int(os.path.basename(p)[:-5]))
+assert len(sent) == expected, f"{len(sent)} messages, expected {expected}"
+peers = {tuple(json.load(open(p))["peer"]) for p in sent}
+# The one refused recipient may cost its connection; the session connects again once for the rest.
+assert len(peers) <= 2, f"{len(peers)} SMTP connections for {len(sent)} messages"
+ids = set()
+for path in sent:
+    envelope = json.load(open(path))
+    message = email.message_from_binary_file(open(path[:-5] + ".eml", "rb"))
+    key = envelope["to"][0].split("@")[0][1:]
+    assert envelope["to"] == [f"c{key}@example.org"], envelope["to"]
+    names = [part.get_filename() for part in message.walk() if part.get_filename()]
+    assert names == [f"statement-{key}.pdf"], names
+    assert "\n" not in message["Subject"] and message["Bcc"] is None, message["Subject"]
+    assert message["Message-ID"].startswith("<quillrun."), message["Message-ID"]
+    ids.add(message["Message-ID"])
+assert len(ids) == expected, "Message-IDs repeat"
+PY
+[ "$(sqlite3 "$work/journal.db" "select count(*) from deliveries where state = 'delivered'")" -eq $((customers - 2)) ] ||
+    fail "journal: $(sqlite3 "$work/journal.db" "select state, count(*) from deliveries group by 1")"
+sqlite3 "$work/sales.db" "UPDATE customers SET email = 'c' || customer_id || '@example.org' WHERE customer_id IN (4, 5)"
+mailrun 0 "the same job again"
+[ "$(ls "$work/smtp" | grep -c json)" -eq "$customers" ] || fail "a rerun should send only the two that failed"
+rm -f "$work/journal.db"
+mailrun 0 "the same job with a fresh journal"
+/usr/bin/python3 - "$work/smtp" <<'PY' || fail "a message sent twice keeps its Message-ID"
+import collections, email, glob, sys
+ids = collections.defaultdict(set)
+for path in glob.glob(sys.argv[1] + "/*.eml"):
+    message = email.message_from_binary_file(open(path, "rb"))
+    ids[message["To"]].add(message["Message-ID"])
+assert all(len(found) == 1 for found in ids.values()), ids
+PY
+echo "not a journal" >"$work/text.db"
+run 64 "a journal that is not one" -d EXPORT -fn "$work/refused/{Customers.customer_id}" -burst '{Customers.customer_id}' \
+    -journal "$work/text.db"
+[ "$(cat "$work/text.db")" = "not a journal" ] || fail "a file that is not a journal was changed"
 
 finish batch_burst

@@ -2,30 +2,11 @@
 # Batch mail end to end: the real program exports the example report and mails it to real SMTP servers
 # on 127.0.0.1 (plain, and STARTTLS with a throwaway certificate authority), and into a local Maildir.
 set -uo pipefail
-server_pids=()
-stop_services() {
-    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-}
+source "$(dirname "$0")/../support/smtp_servers.sh"
 source "$(dirname "$0")/../support/end_to_end.sh"
 
 copy_sales_example
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" QUILLRUN_MAIL_PROFILES="$work/profiles"
-
-# start_server name [server options...]: starts it and sets <name>_port, giving up after 15 s.
-start_server() {
-    local name=$1
-    shift
-    mkdir -p "$work/$name"
-    /usr/bin/python3 "$source_dir/tests/support/smtp_server.py" --folder "$work/$name" --ready "$work/$name.port" \
-        "$@" 2>"$work/$name.log" &
-    server_pids+=($!)
-    for _ in $(seq 150); do
-        [ -s "$work/$name.port" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/$name.port" ] || { echo "FAIL: SMTP server $name did not start"; exit 1; }
-    printf -v "${name}_port" '%s' "$(cat "$work/$name.port")"
-}
 
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "/CN=Quillrun test CA" \
     -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null || exit 1

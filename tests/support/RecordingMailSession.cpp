@@ -16,6 +16,7 @@ class RecordingMessage : public messaging::Message {
     }
     void setSubject(const std::string& subject) override { message_.subject = subject; }
     void setText(const std::string& text) override { message_.text = text; }
+    void setMessageIdLeft(const std::string& left) override { message_.messageIdLeft = left; }
     void addAttachment(const std::string& name, const std::string& sourcePath) override {
         message_.attachments.emplace_back(name, sourcePath);
     }

@@ -14,6 +14,7 @@ namespace qr::testing {
 struct SentMessage {
     std::vector<std::pair<std::string, std::string>> recipients; // display name, address
     std::string subject;
+    std::string messageIdLeft;
     std::string text;
     std::vector<std::pair<std::string, std::string>> attachments; // name, source path
 };

@@ -36,7 +36,8 @@ class Handler:
             out.write(envelope.original_content)
         with open(base + ".json", "w") as out:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
-                       "tls": session.ssl is not None, "authenticated": bool(session.authenticated)}, out)
+                       "tls": session.ssl is not None, "authenticated": bool(session.authenticated),
+                       "peer": list(session.peer)}, out)
         return "250 Message accepted"
 
 
