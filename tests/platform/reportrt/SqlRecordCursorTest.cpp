@@ -222,5 +222,48 @@ TEST_F(SqlRecordCursorTest, KeptSavedDataIsReadInsteadOfTheDatabase) {
     EXPECT_FALSE(report->hasSavedData());
 }
 
+// Shares of a burst split the keys between them exactly: numeric keys in the database (negative
+// ones too), text keys by hash as they arrive; each key's records come together.
+TEST_F(SqlRecordCursorTest, BurstSharesCoverEveryKeyOnce) {
+    ASSERT_NO_FATAL_FAILURE(testing::makeSqliteFile(
+        dir_.filePath("keys.db"),
+        {"CREATE TABLE entries (id INTEGER, amount INTEGER, label TEXT)",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
+         "INSERT INTO entries SELECT i, (i % 13) - 6, 'label ' || (i % 7) FROM n"}));
+    definition_ = std::make_shared<ReportDefinition>(readReportDefinition(
+        R"(<report formatVersion="1"><tables><table name="E" location="entries" logOnServerName="keys.db"/></tables>
+           <sections><section kind="details"><field source="E.id"/></section></sections></report>)",
+        "t.rpt"));
+    for (const auto& [key, distinct] :
+         std::vector<std::pair<std::string, int>>{{"E.amount", 13}, {"E.label", 7}}) {
+        QMap<QString, int> shareOf;
+        for (int share = 0; share < 3; ++share) {
+            ReportDocument report(definition_, *definition_, dir_.path());
+            report.burst({key, {"E.id"}, share, 3}, [&](runtime::BurstDocument& document) {
+                const QString value = QString::fromStdString(document.key());
+                EXPECT_FALSE(shareOf.contains(value)) << key << " key " << document.key() << " met twice";
+                shareOf[value] = share;
+            });
+        }
+        EXPECT_EQ(shareOf.size(), distinct) << key;
+    }
+}
+
+TEST_F(SqlRecordCursorTest, BurstRefusesANullKeyBeforeAnyDocument) {
+    ASSERT_NO_FATAL_FAILURE(testing::makeSqliteFile(
+        dir_.filePath("keys.db"), {"CREATE TABLE entries (id INTEGER, owner TEXT)",
+                                   "INSERT INTO entries VALUES (1, 'a'), (2, 'b'), (3, NULL), (4, 'c')"}));
+    definition_ = std::make_shared<ReportDefinition>(readReportDefinition(
+        R"(<report formatVersion="1"><tables><table name="E" location="entries" logOnServerName="keys.db"/></tables>
+           <sections><section kind="details"><field source="E.id"/></section></sections></report>)",
+        "t.rpt"));
+    ReportDocument report(definition_, *definition_, dir_.path());
+    int documents = 0;
+    EXPECT_THROW(report.burst({"E.owner"}, [&](runtime::BurstDocument&) { ++documents; }), Error);
+    EXPECT_EQ(documents, 0);
+    EXPECT_NE(report.burstFieldProblem("E.nope"), "");
+    EXPECT_EQ(report.burstFieldProblem("E.owner"), "");
+}
+
 } // namespace
 } // namespace qr::reportrt
