@@ -44,6 +44,8 @@ tests=(
     fonts-lohit-deva fonts-wqy-microhei fonts-urw-base35
     # benchmarks, and the PDF library the PDF export is compared with
     libbenchmark-dev time hyperfine python3-reportlab
+    # a burst as a job array on a private Slurm (tests/startup/slurm_burst_test.sh)
+    slurm-wlm munge
 )
 
 case "${1:-}" in

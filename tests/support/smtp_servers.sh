@@ -1,9 +1,11 @@
 # Sourced by end-to-end scripts that mail: start_server starts a test SMTP server on 127.0.0.1 and
-# stop_services stops every one by its pid. Source it before end_to_end.sh, which calls stop_services.
+# stop_smtp_servers stops every one by its pid; so does stop_services, which end_to_end.sh calls at
+# exit, unless the script defines its own. Source it before end_to_end.sh.
 server_pids=()
-stop_services() {
+stop_smtp_servers() {
     for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
 }
+stop_services() { stop_smtp_servers; }
 
 # start_server name [server options...]: starts it and sets <name>_port, giving up after 15 s.
 start_server() {
