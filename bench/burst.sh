@@ -38,7 +38,7 @@ seconds() { # command... ; prints the wall time, leaves the peak memory in kB in
     start=$(date +%s.%N)
     /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>"$work/stderr" || { cat "$work/stderr"; exit 1; }
     end=$(date +%s.%N)
-    echo "$end - $start" | bc
+    awk "BEGIN { print $end - $start }"
 }
 # Separate runs for the first $sample customers, each from a report with its own selection formula.
 separate() { # destination switches...
@@ -51,9 +51,9 @@ separate() { # destination switches...
             >/dev/null 2>&1
     done
     end=$(date +%s.%N)
-    echo "($end - $start) * $keys / $sample" | bc
+    awk "BEGIN { print ($end - $start) * $keys / $sample }"
 }
-ratio() { echo "scale=1; $1 / $2" | bc; }
+ratio() { awk "BEGIN { printf \"%.1f\", $1 / $2 }"; }
 
 echo "== $keys one-page statements as PDF files"
 burst=$(seconds "$quillrun" -b -rn "$report" -d EXPORT -ft PDF -fn "$work/burst/statement-{Customers.customer_id}.pdf" \
@@ -89,7 +89,7 @@ seq 0 3 | xargs -P 4 -I{} "$quillrun" -b -rn "$report" -d EXPORT -ft PDF \
     -fn "$work/shares/statement-{Customers.customer_id}.pdf" -burst '{Customers.customer_id}' -share {}/4 \
     -journal "$work/shares.db" 2>/dev/null
 end=$(date +%s.%N)
-shares=$(echo "$end - $start" | bc)
+shares=$(awk "BEGIN { print $end - $start }")
 [ "$(ls "$work/shares" | wc -l)" -eq "$keys" ] || { echo "the shares wrote $(ls "$work/shares" | wc -l) files"; exit 1; }
 echo "one worker: ${burst}s; 4 shares: ${shares}s; $(ratio "$burst" "$shares")x"
 quarter=$(seconds "$quillrun" -b -rn "$report" -d EXPORT -ft PDF -fn "$work/quarter/statement-{Customers.customer_id}.pdf" \
