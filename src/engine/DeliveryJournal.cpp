@@ -66,15 +66,13 @@ DeliveryJournal::DeliveryJournal(const std::string& path, std::string job)
     sqlite3_busy_timeout(db_, 60000);
     try {
         execute("PRAGMA synchronous = FULL");
-        Statement id(db_, "PRAGMA application_id");
-        id.step();
-        const int applicationId = id.integer(0);
-        Statement tables(db_, "SELECT count(*) FROM sqlite_schema");
-        tables.step();
-        if (applicationId != JournalApplicationId && tables.integer(0) != 0)
+        // Checked inside the transaction: a read lock kept from before it would deadlock with
+        // another worker opening the same journal.
+        execute("BEGIN IMMEDIATE");
+        if (readInteger("PRAGMA application_id") != JournalApplicationId &&
+            readInteger("SELECT count(*) FROM sqlite_schema") != 0)
             throw Error(runtime::errors::OutputNotWritable, "delivery journal",
                         path + " is another SQLite file, not a Quillrun delivery journal");
-        execute("BEGIN IMMEDIATE");
         execute("CREATE TABLE IF NOT EXISTS deliveries (job TEXT NOT NULL, key TEXT NOT NULL, state TEXT NOT "
                 "NULL,"
                 " detail TEXT NOT NULL, at TEXT NOT NULL, PRIMARY KEY (job, key))");
@@ -101,6 +99,12 @@ void DeliveryJournal::execute(const char* sql) {
     const std::string problem = message ? message : sqlite3_errmsg(db_);
     sqlite3_free(message);
     throw Error(runtime::errors::OutputNotWritable, "delivery journal", problem + " (" + path_ + ")");
+}
+
+int DeliveryJournal::readInteger(const char* sql) {
+    Statement query(db_, sql);
+    query.step();
+    return query.integer(0);
 }
 
 bool DeliveryJournal::delivered(const std::string& key) {

@@ -31,6 +31,7 @@ class DeliveryJournal {
   private:
     void record(const std::string& key, const char* state, const std::string& detail);
     void execute(const char* sql);
+    int readInteger(const char* sql);
 
     sqlite3* db_ = nullptr;
     std::string path_;

@@ -79,6 +79,14 @@ for key in Customers.customer_id Customers.name; do
     [ "$(ls "$work"/shares/*/ | grep -c pdf)" -eq "$customers" ] || fail "shares of $key miss or repeat keys"
     [ "$(ls "$work"/shares/*/ | grep pdf | sort -u | wc -l)" -eq "$customers" ] || fail "shares of $key overlap"
 done
+# Four workers side by side on one journal: SQLite's locks keep their records apart.
+for k in 0 1 2 3; do
+    "$quillrun" -b -rn "$report" -ft PDF -d EXPORT -fn "$work/parallel/{Customers.customer_id}.pdf" \
+        -burst '{Customers.customer_id}' -share $k/4 -journal "$work/parallel.db" >/dev/null 2>"$work/parallel-$k.err" &
+done
+for job in $(jobs -p); do wait "$job" || fail "a worker sharing the journal failed: $(grep -h quillrun: "$work"/parallel-*.err)"; done
+[ "$(sqlite3 "$work/parallel.db" "select count(*) from deliveries where state = 'delivered'")" -eq "$customers" ] ||
+    fail "workers sharing a journal recorded $(sqlite3 "$work/parallel.db" "select count(*) from deliveries")"
 while read -r share; do
     run 64 "share $share" -d EXPORT -fn "$work/refused/{Customers.customer_id}" -burst '{Customers.customer_id}' -share "$share"
 done <<<$'3/2\nx/y\n1/0\n1/2x'
