@@ -13,6 +13,41 @@ bench_build() { # folder-or-empty target...
     build=$(realpath "$folder")
 }
 
+# Sets $quillrun to the program given, or builds build-release/quillrun.
+bench_quillrun() { # path-or-empty
+    quillrun=$1
+    if [ -z "$quillrun" ]; then
+        bench_build "" quillrun
+        quillrun=$build/quillrun
+    fi
+}
+
+# Writes 1,000,000 rows x 5 columns into the table `facts` of a new SQLite file.
+facts_db() { # file label-count
+    sqlite3 -bail "$1" <<SQL
+CREATE TABLE facts (id INTEGER PRIMARY KEY, label TEXT, amount REAL, day TEXT, quantity INTEGER);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)
+INSERT INTO facts SELECT i, 'item ' || (i % $2), i * 0.25, date('2020-01-01', '+' || (i % 2000) || ' days'), i % 97
+FROM n;
+SQL
+}
+
+# A report of every column of `facts`, one details line a row.
+facts_report() { # table-attributes [elements before the tables] [elements after them]
+    cat <<XML
+<report formatVersion="1">
+  ${2:-}
+  <tables><table name="F" location="facts" $1/></tables>
+  ${3:-}
+  <sections><section kind="details">
+    <field source="F.id" heading="id"/><field source="F.label" heading="label"/>
+    <field source="F.amount" heading="amount"/><field source="F.day" heading="day"/>
+    <field source="F.quantity" heading="quantity"/>
+  </section></sections>
+</report>
+XML
+}
+
 # Lets Qt programs run without a display, with a private runtime folder inside the work folder.
 offscreen_session() { # work folder
     mkdir -m 700 "$1/xdg"

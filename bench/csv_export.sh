@@ -6,31 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
-quillrun=${1:-}
 source bench/build.sh
-if [ -z "$quillrun" ]; then
-    bench_build "" quillrun
-    quillrun=$build/quillrun
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_quillrun "${1:-}"
+bench_work_folder
 
-sqlite3 "$work/bench.db" <<'SQL'
-CREATE TABLE facts (id INTEGER PRIMARY KEY, label TEXT, amount REAL, day TEXT, quantity INTEGER);
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)
-INSERT INTO facts SELECT i, 'item ' || (i % 9973), i * 0.25, date('2020-01-01', '+' || (i % 2000) || ' days'), i % 97
-FROM n;
-SQL
-cat >"$work/bench.rpt" <<'XML'
-<report formatVersion="1">
-  <tables><table name="F" location="facts" logOnServerName="bench.db"/></tables>
-  <sections><section kind="details">
-    <field source="F.id" heading="id"/><field source="F.label" heading="label"/>
-    <field source="F.amount" heading="amount"/><field source="F.day" heading="day"/>
-    <field source="F.quantity" heading="quantity"/>
-  </section></sections>
-</report>
-XML
+facts_db "$work/bench.db" 9973
+facts_report 'logOnServerName="bench.db"' >"$work/bench.rpt"
 query='SELECT id, label, amount, day, quantity FROM facts'
 
 

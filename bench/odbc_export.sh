@@ -10,8 +10,8 @@
 # Usage: bench/odbc_export.sh [build folder]  (default: builds a Release tree in build-release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/build.sh
 if [ -z "${QUILLRUN_BENCH_BUILD:-}" ]; then
-    source bench/build.sh
     bench_build "${1:-}" quillrun bare_odbc_loop
     QUILLRUN_BENCH_BUILD=$build QUILLRUN_SOURCES_TIMEOUT=3600 \
         exec tests/platform/reportrt/sources/with_sources.sh "$0"
@@ -38,20 +38,8 @@ CREATE TABLE facts (id INTEGER PRIMARY KEY, label TEXT, amount TEXT, day TEXT, q
 .import --csv $work/facts.csv facts
 SQL
 
-report() { # table attributes
-    cat <<XML
-<report formatVersion="1">
-  <tables><table name="F" location="facts" $1/></tables>
-  <sections><section kind="details">
-    <field source="F.id" heading="id"/><field source="F.label" heading="label"/>
-    <field source="F.amount" heading="amount"/><field source="F.day" heading="day"/>
-    <field source="F.quantity" heading="quantity"/>
-  </section></sections>
-</report>
-XML
-}
-report 'dllName="odbc" logOnServerName="QuillrunPostgres" logOnDatabaseName="shop"' >"$work/pg.rpt"
-report "logOnServerName=\"$work/facts.db\"" >"$work/sqlite.rpt"
+facts_report 'dllName="odbc" logOnServerName="QuillrunPostgres" logOnDatabaseName="shop"' >"$work/pg.rpt"
+facts_report "logOnServerName=\"$work/facts.db\"" >"$work/sqlite.rpt"
 query='SELECT id, label, amount, day, quantity FROM facts'
 password=${QUILLRUN_TEST_PG_PASSWORD//\}/\}\}}
 # The options quillrun adds to every ODBC connection (platform/reportrt/data/OdbcConnectionString.cpp).

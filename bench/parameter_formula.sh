@@ -8,37 +8,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-5}
-quillrun=${1:-}
 source bench/build.sh
-if [ -z "$quillrun" ]; then
-    bench_build "" quillrun
-    quillrun=$build/quillrun
-fi
+bench_quillrun "${1:-}"
 bench_work_folder
 
-sqlite3 "$work/bench.db" <<'SQL'
-CREATE TABLE facts (id INTEGER PRIMARY KEY, label TEXT, amount REAL, day TEXT, quantity INTEGER);
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)
-INSERT INTO facts SELECT i, 'item ' || (i % 7), i * 0.25, date('2020-01-01', '+' || (i % 2000) || ' days'), i % 97
-FROM n;
-SQL
-report() { # formula, with or without parameters
-    cat <<XML
-<report formatVersion="1">
-  <parameters>
+facts_db "$work/bench.db" 7
+parameters='<parameters>
     <parameter name="Days" type="date" kind="range"><default>2020-01-01..2030-12-31</default></parameter>
     <parameter name="Labels" type="text" kind="several"><default>item 0</default></parameter>
     <parameter name="Least" type="number"><default>0</default></parameter>
-  </parameters>
-  <tables><table name="F" location="facts" logOnServerName="bench.db"/></tables>
-  <selectionFormula>$1</selectionFormula>
-  <sections><section kind="details">
-    <field source="F.id" heading="id"/><field source="F.label" heading="label"/>
-    <field source="F.amount" heading="amount"/><field source="F.day" heading="day"/>
-    <field source="F.quantity" heading="quantity"/>
-  </section></sections>
-</report>
-XML
+  </parameters>'
+report() { # formula, with or without parameters
+    facts_report 'logOnServerName="bench.db"' "$parameters" "<selectionFormula>$1</selectionFormula>"
 }
 report '{F.day} in {?Days} and {F.label} in {?Labels} and {F.quantity} &gt;= {?Least}' >"$work/parameters.rpt"
 report '{F.day} in #2020-01-01# to #2030-12-31# and {F.label} in ["item 0", "item 1", "item 2", "item 3", "item 4", "item 5", "item 6"] and {F.quantity} &gt;= 0' >"$work/written.rpt"
