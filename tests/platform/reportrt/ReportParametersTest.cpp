@@ -32,12 +32,7 @@ class ReportParametersTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        ASSERT_NO_FATAL_FAILURE(testing::makeSqliteFile(
-            dir_.filePath("shop.db"),
-            {"CREATE TABLE customers (id INTEGER, name TEXT)",
-             "CREATE TABLE orders (id INTEGER, customer INTEGER, qty INTEGER)",
-             "INSERT INTO customers VALUES (1, 'Ann'), (2, 'Bo'), (3, 'Cy')",
-             "INSERT INTO orders VALUES (10, 1, 5), (11, 2, 1), (12, 1, 9), (13, 3, 2), (14, 1, 1)"}));
+        ASSERT_NO_FATAL_FAILURE(testing::makeShopFile(dir_.filePath("shop.db")));
         QFile report(dir_.filePath("report.rpt"));
         ASSERT_TRUE(report.open(QIODevice::WriteOnly));
         report.write(R"(<?xml version="1.0" encoding="UTF-8"?>
