@@ -2,11 +2,14 @@
 
 #include "reportrt/definition/ReportDefinition.h"
 
+#include <QByteArray>
+#include <QColor>
 #include <QRectF>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The format-neutral result of laying a report out: pages of positioned elements. Every page
@@ -16,8 +19,17 @@ namespace qr::reportrt {
 // Which part of the report an element came from; grid formats keep the body and the headings.
 enum class BandRole { PageHeader, PageFooter, Body, Details };
 
+// A picture's bytes as they were read (PNG, JPEG or SVG), shared by every element that shows it.
+struct PagePicture {
+    QByteArray bytes;
+    QByteArray mimeType; // image/png, image/jpeg, image/svg+xml
+};
+
+// How a picture fills its element's rectangle.
+enum class PictureFit { KeepProportions, Stretch, Crop };
+
 struct PageElement {
-    enum class Kind { Text, Line, Box };
+    enum class Kind { Text, Line, Box, Picture };
 
     Kind kind = Kind::Text;
     BandRole role = BandRole::Body;
@@ -28,6 +40,10 @@ struct PageElement {
     QVariant value; // the data behind a field or summary, for formats that keep types
     QString format; // the field's number or date format, for formats that keep types
     double lineWidth = 1;
+    QRgb color = qRgb(0, 0, 0);                 // text, line or box outline
+    QRgb background = 0;                        // fill behind the element; none while its alpha is 0
+    std::shared_ptr<const PagePicture> picture; // Picture
+    PictureFit fit = PictureFit::KeepProportions;
 };
 
 struct Page {

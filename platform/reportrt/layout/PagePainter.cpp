@@ -54,6 +54,8 @@ void PagePainter::paint(QPainter& painter, const Page& page) {
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(element.rect);
             break;
+        case PageElement::Kind::Picture:
+            break;
         }
     }
 }
