@@ -3,8 +3,6 @@
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 
-#include <QRegularExpression>
-
 namespace qr::reportrt {
 
 namespace {
@@ -109,10 +107,9 @@ QList<std::pair<QString, QStringList>> ReportParameters::savedValues() const {
 QString ReportParameters::expandText(const QString& text, const QString& format) const {
     if (!text.contains(QLatin1String("{?")))
         return text;
-    static const QRegularExpression reference(QStringLiteral("\\{\\?\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\}"));
     QString expanded;
     qsizetype done = 0;
-    for (const QRegularExpressionMatch& match : reference.globalMatch(text)) {
+    for (const QRegularExpressionMatch& match : parameterReference().globalMatch(text)) {
         const ParameterDef* parameter = findParameter(definitions_, match.captured(1));
         if (!parameter)
             continue;

@@ -308,6 +308,11 @@ QString parameterDisplayText(const ParameterDef& parameter, const ParameterValue
     return shownValues.join(parameter.shape == Shape::Range ? QStringLiteral(" to ") : QStringLiteral(", "));
 }
 
+const QRegularExpression& parameterReference() {
+    static const QRegularExpression reference(QStringLiteral("\\{\\?\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\}"));
+    return reference;
+}
+
 const ParameterDef* findParameter(const QList<ParameterDef>& parameters, const QString& name) {
     for (const ParameterDef& parameter : parameters)
         if (parameter.name.compare(name, Qt::CaseInsensitive) == 0)

@@ -3,6 +3,7 @@
 #include "reportrt/definition/ReportDefinition.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -44,6 +45,9 @@ QStringList parameterTexts(const ParameterDef& parameter, const ParameterValue& 
 // an allowed value by its label.
 QString parameterDisplayText(const ParameterDef& parameter, const ParameterValue& value,
                              const QString& format);
+
+// Matches {?Name} in a text object; the name is its first capture.
+const QRegularExpression& parameterReference();
 
 // The definition of that name, compared without regard to letter case; null when there is none.
 const ParameterDef* findParameter(const QList<ParameterDef>& parameters, const QString& name);

@@ -42,6 +42,9 @@ class Reader {
                      .arg(CurrentFormatVersion));
         ReportDefinition report = readReportBody();
         report.formatVersion = version;
+        for (const auto& [line, name] : textParameterNames_)
+            if (!findParameter(report.parameters, name))
+                failAt(line, QStringLiteral("the report has no parameter {?%1}").arg(name));
         return report;
     }
 
@@ -401,6 +404,8 @@ class Reader {
         switch (type) {
         case Type::Text:
             object.text = readText();
+            for (const QRegularExpressionMatch& match : parameterReference().globalMatch(object.text))
+                textParameterNames_.emplace_back(xml_.lineNumber(), match.captured(1));
             return object;
         case Type::DatabaseField:
             object.field = attributeField("source");
@@ -533,6 +538,8 @@ class Reader {
     QString fileName_;
     QSet<QString> knownAttributes_;
     int subreportDepth_ = 0;
+    // Parameters named in text objects, by line: checked once the main report's are all known.
+    std::vector<std::pair<qint64, QString>> textParameterNames_;
     // The subreport objects of the body being read.
     PlacedSubreports* placedSubreports_ = nullptr;
 };

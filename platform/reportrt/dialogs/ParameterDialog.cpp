@@ -190,7 +190,34 @@ QWidget* ParameterDialog::editorFor(const ParameterDef& parameter, const Paramet
         break;
     }
     }
+    if (canBeLeftEmpty(parameter))
+        offerNoValue(parameter, value, *row, field);
     return editor;
+}
+
+// A date editor always shows some date, so an optional date needs a way to say "none".
+bool ParameterDialog::canBeLeftEmpty(const ParameterDef& parameter) {
+    return !parameter.required && parameter.shape != Shape::Several &&
+           (parameter.type == Type::Date || parameter.type == Type::DateTime);
+}
+
+void ParameterDialog::offerNoValue(const ParameterDef& parameter, const ParameterValue& value,
+                                   QHBoxLayout& row, Field& field) {
+    auto* none = new QCheckBox(tr("No value"));
+    none->setObjectName(QStringLiteral("novalue_") + parameter.name);
+    QList<QWidget*> editors;
+    for (int i = 0; i < row.count(); ++i)
+        if (QWidget* widget = row.itemAt(i)->widget())
+            editors.append(widget);
+    row.addWidget(none);
+    connect(none, &QCheckBox::toggled, this, [editors](bool noValue) {
+        for (QWidget* editor : editors)
+            editor->setEnabled(!noValue);
+    });
+    none->setChecked(value.isEmpty());
+    field.texts = [none, texts = std::move(field.texts)] {
+        return none->isChecked() ? QStringList{} : texts();
+    };
 }
 
 void ParameterDialog::accept() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace qr::reportrt {
@@ -35,6 +36,9 @@ class ParameterDialog : public QDialog {
     };
 
     QWidget* editorFor(const ParameterDef& parameter, const ParameterValue& value, Field& field);
+    static bool canBeLeftEmpty(const ParameterDef& parameter);
+    void offerNoValue(const ParameterDef& parameter, const ParameterValue& value, QHBoxLayout& row,
+                      Field& field);
 
     QList<ParameterDef> parameters_;
     std::vector<Field> fields_;

@@ -16,7 +16,7 @@
 namespace qr::reportrt {
 namespace {
 
-// The example's kinds of parameter, and a required one without a default.
+// The example's kinds of parameter, a required one without a default and an optional date.
 QList<ParameterDef> parameters() {
     return readReportDefinition(R"(<report formatVersion="1"><parameters>
         <parameter name="Period" type="date" kind="range" prompt="Order dates" required="true">
@@ -26,6 +26,7 @@ QList<ParameterDef> parameters() {
         <parameter name="Notes" type="text" kind="several" prompt="Notes"/>
         <parameter name="MaxQuantity" type="number" prompt="Largest quantity" min="1" max="1000" required="true"/>
         <parameter name="Paid" type="boolean" prompt="Paid only"/>
+        <parameter name="ShippedBy" type="date" prompt="Shipped by"/>
       </parameters></report>)",
                                 "t.rpt")
         .parameters;
@@ -91,6 +92,27 @@ TEST(ParameterDialog, OkShowsWhatIsWrongBesideTheFieldAndStaysOpen) {
     EXPECT_EQ(dialog.values().at("Countries"), ParameterValue{QStringLiteral("Austria")});
     EXPECT_EQ(dialog.values().at("Notes"), ParameterValue{QStringLiteral("it's 100%")});
     EXPECT_EQ(dialog.values().at("Paid"), ParameterValue{false});
+}
+
+TEST(ParameterDialog, AnOptionalDateCanBeLeftEmptyOrGiven) {
+    const QList<ParameterDef> defined = parameters();
+    ParameterDialog dialog(defined, proposal(defined));
+    EXPECT_FALSE(dialog.findChild<QCheckBox*>("novalue_Period")) << "required";
+    auto* none = dialog.findChild<QCheckBox*>("novalue_ShippedBy");
+    auto* date = dialog.findChild<QDateEdit*>("value_ShippedBy");
+    ASSERT_TRUE(none && date);
+    EXPECT_TRUE(none->isChecked()) << "no default";
+    EXPECT_FALSE(date->isEnabled());
+    dialog.findChild<QWidget*>("field_MaxQuantity")->findChild<QLineEdit*>()->setText("12");
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.values().at("ShippedBy").isEmpty());
+
+    none->setChecked(false);
+    EXPECT_TRUE(date->isEnabled());
+    date->setDate(QDate(2026, 12, 1));
+    dialog.accept();
+    EXPECT_EQ(dialog.values().at("ShippedBy"), ParameterValue{QDate(2026, 12, 1)});
 }
 
 TEST(ParameterDialog, EscapeCancels) {
