@@ -199,12 +199,20 @@ LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progr
     return services;
 }
 
-void ReportDocument::layOut(const std::shared_ptr<PageDocument>& document, const Progress& progress) {
+void ReportDocument::prepareLayout() {
     laidOut_.reset();
     settleParameters();
-    layoutReport(
-        definition_, [this] { return records_.open(); }, layoutServices(progress), *document);
-    laidOut_ = document;
+}
+
+void ReportDocument::layOutPages(const PageSink& sink, const Progress& progress) {
+    layoutKeptPages(
+        definition_, [this] { return records_.open(); }, layoutServices(progress), sink);
+}
+
+void ReportDocument::handConnectionsTo(QThread* thread) {
+    for (int table = 1; table <= tables_.count(); ++table)
+        static_cast<ReportTable&>(tables_.item(table)).handConnectionTo(thread);
+    subreports_.handConnectionsTo(thread);
 }
 
 void ReportDocument::writePages(PageExporter& exporter) {

@@ -52,7 +52,10 @@ class ReportDocument : public runtime::Report,
     runtime::ExportOptions& exportOptions() override { return exportOptions_; }
     void exportReport(std::optional<bool> promptUser) override;
 
-    void layOut(const std::shared_ptr<PageDocument>& document, const Progress& progress) override;
+    void prepareLayout() override;
+    void layOutPages(const PageSink& sink, const Progress& progress) override;
+    void keepPages(std::shared_ptr<const PageDocument> document) override { laidOut_ = std::move(document); }
+    void handConnectionsTo(QThread* thread) override;
 
     std::string burstFieldProblem(const std::string& field) override;
     void burst(const runtime::BurstRequest& request,

@@ -44,6 +44,11 @@ void Subreports::discardSavedData() {
         opened->discardSavedData();
 }
 
+void Subreports::handConnectionsTo(QThread* thread) {
+    for (auto& [name, opened] : opened_)
+        opened->handConnectionsTo(thread);
+}
+
 std::unique_ptr<RecordCursor>
 Subreports::linkedRecords(const ObjectDef& subreportObject,
                           const std::function<QVariant(const FieldRef&)>& mainValue) {

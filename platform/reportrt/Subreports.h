@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 
+class QThread;
+
 namespace qr::reportrt {
 
 class ReportDocument;
@@ -29,6 +31,8 @@ class Subreports : public SubreportSource {
     std::shared_ptr<ReportDocument> open(const QString& name);
     // Discards the saved data of every subreport, opened now or later.
     void discardSavedData();
+    // Hands the connections of every subreport opened to `thread`.
+    void handConnectionsTo(QThread* thread);
     // The records of the subreport an object shows that belong to one record of the body: its
     // links give each subreport field the value `mainValue` gives the linked field of the body.
     std::unique_ptr<RecordCursor>

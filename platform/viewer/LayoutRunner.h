@@ -4,6 +4,7 @@
 #include "reportrt/layout/PageDocument.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -13,15 +14,17 @@ class Report;
 
 namespace qr::viewer {
 
-// Lays reports out into page documents on the user-interface thread, letting pending events run
-// every few milliseconds and as soon as the first page is there, so that it is shown at once and the
-// window stays live while the rest is laid out. One layout runs at a time: starting another, or
-// destroying the runner, stops the running one first without reporting it.
+class LayoutThread;
+
+// Lays reports out into page documents on a layout thread, while the window stays live: the
+// parameter prompt runs on the window's thread first, then the pages come over in batches, the
+// first one at once. One layout runs at a time: starting another, or destroying the runner, stops
+// the running one first without reporting it.
 class LayoutRunner : public QObject {
     Q_OBJECT
 
   public:
-    using QObject::QObject;
+    explicit LayoutRunner(QObject* parent = nullptr);
     ~LayoutRunner() override;
 
     // Lays `report` out once the events now pending have run; `readAgain` discards its saved data
@@ -30,31 +33,36 @@ class LayoutRunner : public QObject {
     // Stops the running layout as the user asked; reported as failed() with the runtime's Cancelled.
     void cancel();
     // A layout runs, or waits to run.
-    bool isBusy() const { return running_ || requested_; }
+    bool isBusy() const { return preparing_ || running_ || requested_; }
 
   signals:
     void started(std::shared_ptr<const qr::reportrt::PageDocument> document);
-    void pageAdded(int page);
+    // Pages first to last have been added to the document.
+    void pagesAdded(int first, int last);
     void progressed(qlonglong records, int pages);
     void finished();
     void failed(const qr::Error& error);
 
   private:
-    struct Run {
-        bool cancelled = false;
-        bool superseded = false;
-        bool firstPageWaiting = false; // shown as soon as it is there, not at the next interval
-    };
     struct Request {
         std::shared_ptr<runtime::Report> report;
         bool readAgain = false;
     };
 
     void runRequested();
-    void layOut(const Request& request, const std::shared_ptr<Run>& run);
+    // Settles the report's parameters (which may ask the user) and starts its layout thread.
+    void prepareAndStart(const Request& request);
+    void takePages();
+    void layoutEnded();
 
-    std::shared_ptr<Run> running_;
     std::unique_ptr<Request> requested_;
+    std::shared_ptr<runtime::Report> report_; // the one laid out now
+    std::shared_ptr<reportrt::PageDocument> document_;
+    std::unique_ptr<LayoutThread> running_;
+    QTimer handOver_;
+    bool preparing_ = false;
+    bool cancelled_ = false;  // while preparing
+    bool superseded_ = false; // the layout running is to end unreported
 };
 
 } // namespace qr::viewer

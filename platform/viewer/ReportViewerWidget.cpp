@@ -58,6 +58,7 @@ ReportViewerWidget::ReportViewerWidget(QWidget* parent)
 
     progress_->setObjectName("layoutProgress");
     progressText_->setObjectName("layoutProgressText");
+    progressBar_->setObjectName("layoutProgressBar");
     progressBar_->setRange(0, 0); // the number of records is not known beforehand
     progressBar_->setMaximumWidth(160);
     auto* cancel = new QPushButton(tr("Cancel"), progress_);
@@ -92,7 +93,7 @@ ReportViewerWidget::ReportViewerWidget(QWidget* parent)
     });
     connect(view_, &PageView::zoomChanged, this, &ReportViewerWidget::showZoom);
     connect(&runner_, &LayoutRunner::started, this, &ReportViewerWidget::showDocument);
-    connect(&runner_, &LayoutRunner::pageAdded, this, &ReportViewerWidget::pageAdded);
+    connect(&runner_, &LayoutRunner::pagesAdded, this, &ReportViewerWidget::pagesAdded);
     connect(&runner_, &LayoutRunner::progressed, this, &ReportViewerWidget::showProgress);
     connect(&runner_, &LayoutRunner::finished, this, &ReportViewerWidget::layoutFinished);
     connect(&runner_, &LayoutRunner::failed, this, &ReportViewerWidget::layoutFailed);
@@ -157,10 +158,10 @@ void ReportViewerWidget::buildToolBar() {
     export_ = addAction(tr("Export"), "export", toolIcon(ToolIcon::Export), {});
     refresh_ = addAction(tr("Refresh"), "refresh", toolIcon(ToolIcon::Refresh), {QKeySequence::Refresh});
 
-    connect(first_, &QAction::triggered, this, [this] { view_->goToPage(1); });
-    connect(previous_, &QAction::triggered, this, [this] { view_->goToPage(view_->currentPage() - 1); });
-    connect(next_, &QAction::triggered, this, [this] { view_->goToPage(view_->currentPage() + 1); });
-    connect(last_, &QAction::triggered, this, [this] { view_->goToPage(view_->pageCount()); });
+    connect(first_, &QAction::triggered, this, [this] { goToPage(1); });
+    connect(previous_, &QAction::triggered, this, [this] { goToPage(view_->currentPage() - 1); });
+    connect(next_, &QAction::triggered, this, [this] { goToPage(view_->currentPage() + 1); });
+    connect(last_, &QAction::triggered, this, [this] { goToPage(view_->pageCount()); });
     connect(pageNumber_, &QLineEdit::returnPressed, this, &ReportViewerWidget::goToTypedPage);
     connect(zoomOut_, &QAction::triggered, view_, &PageView::zoomOut);
     connect(zoomIn_, &QAction::triggered, view_, &PageView::zoomIn);
@@ -209,7 +210,7 @@ void ReportViewerWidget::refresh() {
 }
 
 void ReportViewerWidget::startLayout(bool readAgain, int keepPage) {
-    keepPage_ = keepPage;
+    wantedPage_ = keepPage > 1 ? keepPage : 0;
     progressText_->setText(tr("Reading the report's data…"));
     progress_->show();
     runner_.start(shown_, readAgain);
@@ -226,16 +227,26 @@ void ReportViewerWidget::showDocument(std::shared_ptr<const reportrt::PageDocume
     view_->setDocument(std::move(document));
 }
 
-void ReportViewerWidget::pageAdded(int page) {
-    if (page == 1)
+void ReportViewerWidget::pagesAdded(int first, int last) {
+    if (first == 1)
         showParameterValues();
     view_->takeNewPages();
-    if (page == keepPage_ && page > 1)
-        view_->goToPage(page);
+    if (wantedPage_ >= first && wantedPage_ <= last)
+        goToPage(wantedPage_);
 }
 
 void ReportViewerWidget::showProgress(qlonglong records, int pages) {
-    progressText_->setText(tr("Laying out page %1… (%2 records read)").arg(pages + 1).arg(records));
+    if (wantedPage_ > pages) {
+        progressText_->setText(tr("Going to page %1: laying out page %2… (%3 records read)")
+                                   .arg(wantedPage_)
+                                   .arg(pages + 1)
+                                   .arg(records));
+        progressBar_->setRange(0, wantedPage_);
+        progressBar_->setValue(pages);
+    } else {
+        progressText_->setText(tr("Laying out page %1… (%2 records read)").arg(pages + 1).arg(records));
+        progressBar_->setRange(0, 0); // the number of records is not known beforehand
+    }
     showPageNumbers();
     updateActions();
 }
@@ -257,14 +268,15 @@ void ReportViewerWidget::layoutFinished() {
     progress_->hide();
     search_.clear(); // the page counts filled in at the end are text to find too
     view_->redrawPages();
-    if (keepPage_ > view_->pageCount())
-        view_->goToPage(view_->pageCount()); // the page the user was on has gone: the nearest one
+    if (wantedPage_ > 0)
+        goToPage(view_->pageCount()); // the report has fewer pages than the one wanted: the nearest one
     showPageNumbers();
     updateActions();
     emit layoutEnded();
 }
 
 void ReportViewerWidget::layoutFailed(const Error& error) {
+    wantedPage_ = 0;
     progress_->hide();
     showPageNumbers();
     updateActions();
@@ -302,15 +314,23 @@ void ReportViewerWidget::find(reportrt::FindDirection direction) {
 void ReportViewerWidget::showPageNumbers() {
     const int count = view_->pageCount();
     if (!pageNumber_->hasFocus())
-        pageNumber_->setText(count > 0 ? QString::number(view_->currentPage()) : QString());
+        pageNumber_->setText(count > 0 ? QString::number(wantedPage_ > 0 ? wantedPage_ : view_->currentPage())
+                                       : QString());
     const bool complete = view_->document() && view_->document()->isComplete();
     pageCount_->setText(complete || count == 0 ? tr("of %1").arg(count) : tr("of %1…").arg(count));
 }
 
 void ReportViewerWidget::goToTypedPage() {
-    view_->goToPage(pageNumber_->text().toInt());
-    pageNumber_->setText(QString::number(view_->currentPage()));
+    goToPage(pageNumber_->text().toInt());
     view_->setFocus();
+    showPageNumbers();
+}
+
+void ReportViewerWidget::goToPage(int number) {
+    const bool coming = runner_.isBusy() && number > view_->pageCount();
+    wantedPage_ = coming ? number : 0;
+    if (!coming)
+        view_->goToPage(number);
 }
 
 void ReportViewerWidget::showZoom() {

@@ -58,7 +58,7 @@ class ReportViewerWidget : public QWidget, public ReportViewer {
                        const QList<QKeySequence>& shortcuts);
     void startLayout(bool readAgain, int keepPage);
     void showDocument(std::shared_ptr<const reportrt::PageDocument> document);
-    void pageAdded(int page);
+    void pagesAdded(int first, int last);
     void showProgress(qlonglong records, int pages);
     void layoutFinished();
     void showParameterValues();
@@ -68,6 +68,8 @@ class ReportViewerWidget : public QWidget, public ReportViewer {
     void showZoom();
     void applyZoomText(const QString& text);
     void goToTypedPage();
+    // Goes to the page, or once it is laid out to the page not laid out yet.
+    void goToPage(int number);
     void updateActions();
     void report(const Error& error);
     void guarded(const std::function<void()>& call);
@@ -77,7 +79,7 @@ class ReportViewerWidget : public QWidget, public ReportViewer {
     ErrorHandler errorHandler_;
     LayoutRunner runner_;
     TextSearch search_;
-    int keepPage_ = 1;
+    int wantedPage_ = 0; // shown as soon as it is laid out; 0 for none
 
     QToolBar* toolBar_;
     FindBar* findBar_;

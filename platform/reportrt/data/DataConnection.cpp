@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 
 #include <cerrno>
@@ -152,6 +153,12 @@ runtime::LogonRequirement DataConnection::requirement(const TableDef& table, con
             return runtime::LogonRequirement::ServerLogin;
         throw;
     }
+}
+
+void DataConnection::moveToThread(QThread* thread) {
+    // Qt's drivers answer only on the thread their driver object belongs to.
+    if (const QSqlDatabase db = database(); db.isValid())
+        db.driver()->moveToThread(thread);
 }
 
 const QList<ColumnInfo>& DataConnection::columnsOf(const QString& location) {

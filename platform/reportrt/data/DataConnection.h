@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QThread;
+
 namespace qr::reportrt {
 
 // The logon a table has been given, over what its report file stores.
@@ -42,7 +44,10 @@ class DataConnection {
     DataConnection(const DataConnection&) = delete;
     DataConnection& operator=(const DataConnection&) = delete;
 
+    // The connection, on the thread that holds it; on any other an invalid one.
     QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
+    // Hands the connection to `thread`, which uses it from then on; called on the thread holding it.
+    void moveToThread(QThread* thread);
     // The columns of the table at the location, read from the database once per connection.
     const QList<ColumnInfo>& columnsOf(const QString& location);
 

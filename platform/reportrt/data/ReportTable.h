@@ -34,6 +34,11 @@ class ReportTable : public runtime::Table, public runtime::LogonRequirementProbe
     // The connection the table's records are read through: opened on first use and kept until the
     // logon changes, so a subreport read once per main record does not log on once per record.
     std::shared_ptr<DataConnection> sharedConnection();
+    // Hands that connection, if open, to `thread`; called on the thread holding it.
+    void handConnectionTo(QThread* thread) {
+        if (connection_)
+            connection_->moveToThread(thread);
+    }
 
   private:
     TableLogonState logon_;

@@ -68,18 +68,15 @@ void layoutReport(const ReportDefinition& report,
     fill(report, *openRecords(), services, sink, totalPages, nullptr, totalsFirst ? &groupTotals : nullptr);
 }
 
-void layoutReport(const ReportDefinition& report,
-                  const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
-                  const LayoutServices& services, PageDocument& document) {
+void layoutKeptPages(const ReportDefinition& report,
+                     const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
+                     const LayoutServices& services, const PageSink& sink) {
     // Kept pages learn the page count at their end, so only group-header totals need a first pass.
     const bool totalsFirst = summarisesInGroupHeaders(report);
     GroupTotals groupTotals;
     if (totalsFirst)
         groupTotals = collectGroupTotals(report, *openRecords(), services);
-    fill(
-        report, *openRecords(), services, [&](Page&& page) { document.append(std::move(page)); }, 0, nullptr,
-        totalsFirst ? &groupTotals : nullptr);
-    document.finish();
+    fill(report, *openRecords(), services, sink, 0, nullptr, totalsFirst ? &groupTotals : nullptr);
 }
 
 } // namespace qr::reportrt

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reportrt/definition/RecordCursor.h"
-#include "reportrt/layout/PageDocument.h"
 #include "reportrt/layout/PageModel.h"
 #include "reportrt/layout/ReportFiller.h"
 
@@ -19,10 +18,10 @@ void layoutReport(const ReportDefinition& report,
                   const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
                   const LayoutServices& services, const PageSink& sink);
 
-// Lays a report out into a document that keeps its pages, each added as soon as it is complete;
-// page-count fields show "?" until the last page is laid out, then the count.
-void layoutReport(const ReportDefinition& report,
-                  const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
-                  const LayoutServices& services, PageDocument& document);
+// Lays a report out for a document that keeps its pages (see PageDocument), in one pass where
+// it can: page-count fields show "?" until the document's finish() gives them the count.
+void layoutKeptPages(const ReportDefinition& report,
+                     const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
+                     const LayoutServices& services, const PageSink& sink);
 
 } // namespace qr::reportrt

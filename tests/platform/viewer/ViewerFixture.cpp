@@ -32,7 +32,7 @@ void ViewerTest::makeOrders(int count) {
         {"CREATE TABLE orders (id INTEGER, region TEXT, customer TEXT, amount REAL)", insert.constData()});
 }
 
-std::shared_ptr<runtime::Report> ViewerTest::openReport() {
+QString ViewerTest::writeReport() {
     QFile file(path("orders.rpt"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral(R"(<report formatVersion="1">
@@ -51,7 +51,11 @@ std::shared_ptr<runtime::Report> ViewerTest::openReport() {
                    .arg(tableAttributes, details, selection)
                    .toUtf8());
     file.close();
-    return application_->openReport(path("orders.rpt").toStdString());
+    return file.fileName();
+}
+
+std::shared_ptr<runtime::Report> ViewerTest::openReport() {
+    return application_->openReport(writeReport().toStdString());
 }
 
 void ViewerTest::waitForLayout() {

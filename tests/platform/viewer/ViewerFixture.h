@@ -42,6 +42,8 @@ class ViewerTest : public ::testing::Test {
 
     void SetUp() override;
     void makeOrders(int count);
+    // Writes the report file; its path.
+    QString writeReport();
     std::shared_ptr<runtime::Report> openReport();
     // Shows the report and waits until its layout has ended.
     void view(const std::shared_ptr<runtime::Report>& report);

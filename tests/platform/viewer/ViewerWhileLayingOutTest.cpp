@@ -1,0 +1,161 @@
+#include "platform/viewer/ViewerFixture.h"
+
+#include "reportrt/ReportDocument.h"
+#include "reportrt/definition/ReportFileReader.h"
+#include "viewer/PageView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace qr::viewer::testing {
+namespace {
+
+// A report whose records stop coming at given counts until the test lets them on: a data source
+// that is slow exactly where the test wants it.
+class HeldReport : public reportrt::ReportDocument {
+  public:
+    HeldReport(const std::shared_ptr<const reportrt::ReportDefinition>& definition, const QString& folder,
+               std::vector<qlonglong> stops)
+        : ReportDocument(definition, *definition, folder), stops_(std::move(stops)) {}
+
+    void layOutPages(const reportrt::PageSink& sink, const Progress& progress) override {
+        ReportDocument::layOutPages(sink, [&](qlonglong records) {
+            holdAt(records);
+            return progress(records);
+        });
+    }
+
+    bool held() {
+        const std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void letOn() {
+        const std::lock_guard lock(mutex_);
+        held_ = false;
+        ++next_;
+        moved_.notify_all();
+    }
+
+  private:
+    void holdAt(qlonglong records) {
+        std::unique_lock lock(mutex_);
+        if (next_ >= stops_.size() || records != stops_[next_])
+            return;
+        held_ = true;
+        // Bounded: a layout on the window's thread would otherwise hold the test for good.
+        moved_.wait_for(lock, std::chrono::seconds(20), [&] { return !held_; });
+    }
+
+    std::vector<qlonglong> stops_;
+    std::size_t next_ = 0;
+    bool held_ = false;
+    std::mutex mutex_;
+    std::condition_variable moved_;
+};
+
+class ViewerWhileLayingOut : public ViewerTest {
+  public:
+    std::shared_ptr<HeldReport> openHeldReport(std::vector<qlonglong> stops) {
+        const QString file = writeReport();
+        const auto definition = std::make_shared<const reportrt::ReportDefinition>(
+            reportrt::readReportDefinition(reportrt::readReportFileText(file), file));
+        return std::make_shared<HeldReport>(definition, dir_.path(), std::move(stops));
+    }
+
+    // Lets the window's events run until `done`, bounded.
+    static bool waitFor(const std::function<bool()>& done) {
+        QDeadlineTimer deadline(20000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    QString progressText() const { return viewer_->findChild<QLabel*>("layoutProgressText")->text(); }
+};
+
+TEST_F(ViewerWhileLayingOut, TheWindowAnswersAndAJumpAheadLandsOnceThePageIsLaidOut) {
+    makeOrders(4000);
+    const auto report = openHeldReport({300, 3000});
+    viewer_->setReportSource(report);
+    viewer_->viewReport();
+    PageView& pages = viewer_->pageView();
+    ASSERT_TRUE(waitFor([&] { return report->held() && pages.pageCount() > 1; }))
+        << "the first pages are not shown while the records are held back";
+    const int shown = pages.pageCount();
+    EXPECT_TRUE(viewer_->isBusy());
+    EXPECT_EQ(pageCountText(), QStringLiteral("of %1…").arg(shown));
+
+    // The window answers while no record comes: paging, and the page field beyond the pages there.
+    pages.setFocus();
+    QTest::keyClick(&pages, Qt::Key_PageDown);
+    EXPECT_EQ(pages.currentPage(), 2);
+    auto* number = viewer_->findChild<QLineEdit*>("pageNumber");
+    number->setText("40");
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(pages.currentPage(), 2) << "page 40 is not there yet";
+    EXPECT_EQ(pageNumberText(), "40");
+    ASSERT_TRUE(waitFor([&] { return progressText().startsWith("Going to page 40: laying out page"); }))
+        << progressText().toStdString();
+    const auto* toward = viewer_->findChild<QProgressBar*>("layoutProgressBar");
+    EXPECT_EQ(toward->maximum(), 40);
+    EXPECT_EQ(toward->value(), pages.pageCount());
+    EXPECT_TRUE(report->held());
+
+    // Once page 40 exists the view is on it, before the layout has ended.
+    report->letOn();
+    ASSERT_TRUE(waitFor([&] { return report->held(); }));
+    EXPECT_GE(pages.pageCount(), 40);
+    EXPECT_EQ(pages.currentPage(), 40);
+    EXPECT_EQ(pageNumberText(), "40");
+    EXPECT_LT(std::abs(pages.pageRectInView(40).top()), pages.viewport()->height() / 2);
+    EXPECT_TRUE(viewer_->isBusy());
+
+    report->letOn();
+    waitForLayout();
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(pages.document()->isComplete());
+    EXPECT_EQ(pages.currentPage(), 40);
+}
+
+TEST_F(ViewerWhileLayingOut, AJumpBeyondTheLastPageEndsOnTheLastAndCancelLeavesItWhereItIs) {
+    makeOrders(400);
+    auto report = openHeldReport({100});
+    viewer_->setReportSource(report);
+    viewer_->viewReport();
+    PageView& pages = viewer_->pageView();
+    ASSERT_TRUE(waitFor([&] { return report->held() && pages.pageCount() > 0; }));
+    auto* number = viewer_->findChild<QLineEdit*>("pageNumber");
+    number->setText("9999");
+    QTest::keyClick(number, Qt::Key_Return);
+    report->letOn();
+    waitForLayout();
+    EXPECT_EQ(pages.currentPage(), pages.pageCount());
+    EXPECT_EQ(pageNumberText(), QString::number(pages.pageCount()));
+
+    // Cancelled on the way to a page: the view stays on the pages there, the jump is dropped.
+    report = openHeldReport({100});
+    viewer_->setReportSource(report);
+    viewer_->viewReport();
+    ASSERT_TRUE(waitFor([&] { return report->held() && pages.pageCount() > 0; }));
+    number->setText("9999");
+    QTest::keyClick(number, Qt::Key_Return);
+    viewer_->cancelLayout();
+    report->letOn();
+    waitForLayout();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_.front().number(), runtime::errors::Cancelled);
+    EXPECT_EQ(pages.currentPage(), 1);
+    EXPECT_EQ(pageNumberText(), "1");
+}
+
+} // namespace
+} // namespace qr::viewer::testing
