@@ -87,6 +87,7 @@ void Paginator::finish() {
 
 void Paginator::startPage() {
     page_ = Page{page_.number + 1, frame_.width, frame_.height, {}, {}};
+    page_.elements.reserve(lastPageElements_);
     pageOpen_ = true;
     pageHasBody_ = false;
     breakPending_ = false;
@@ -114,6 +115,7 @@ void Paginator::endPage() {
         y += height;
     }
     pageOpen_ = false;
+    lastPageElements_ = page_.elements.size();
     sink_(std::move(page_));
     page_.elements.clear();
 }

@@ -50,6 +50,7 @@ class Paginator : public BandSink {
     PageSink sink_;
     int totalPages_;
     Page page_;
+    std::size_t lastPageElements_ = 0; // pages tend to hold as many elements as the one before
     bool pageOpen_ = false;
     bool pageHasBody_ = false;
     bool breakPending_ = false;

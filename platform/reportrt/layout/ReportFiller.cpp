@@ -201,7 +201,7 @@ void ReportFiller::placeSections(Kind kind, int group) {
         bands.back().breakAfter = section.newPageAfter;
         for (Band& band : bands)
             band.abovePageHeader = kind == Kind::ReportHeader;
-        if (section.keepTogether) {
+        if (section.keepTogether || bands.size() == 1) {
             pass(std::move(bands));
             continue;
         }
@@ -256,6 +256,7 @@ std::vector<Band> ReportFiller::layoutSection(const SectionDef& section, BandRol
               [](const ObjectDef* a, const ObjectDef* b) { return a->y < b->y; });
     std::vector<Band> bands(1);
     bands.front().height = section.height;
+    bands.front().elements.reserve(section.objects.size());
     if (subreports.empty()) {
         for (const ObjectDef& object : section.objects)
             addObject(bands.front(), object, role, section);
@@ -380,11 +381,18 @@ void ReportFiller::addSubreport(std::vector<Band>& bands, const ObjectDef& objec
 }
 
 QVariant ReportFiller::value(const FieldRef& field) const {
-    const auto column = columns_.find(field.qualifiedName());
-    if (column == columns_.end())
-        raise(runtime::errors::DatabaseError,
-              QStringLiteral("the field %1 is not among the report's records").arg(field.qualifiedName()));
-    return current_[*column];
+    // Naming the field costs more than the rest of the lookup: fields are found by address, and
+    // the name is compared only in case the address now holds another field.
+    auto known = fieldColumns_.find(&field);
+    if (known == fieldColumns_.end() || !(known->field == field)) {
+        const auto column = columns_.find(field.qualifiedName());
+        if (column == columns_.end())
+            raise(
+                runtime::errors::DatabaseError,
+                QStringLiteral("the field %1 is not among the report's records").arg(field.qualifiedName()));
+        known = fieldColumns_.insert(&field, {field, *column});
+    }
+    return current_[known->column];
 }
 
 } // namespace qr::reportrt

@@ -79,6 +79,12 @@ class ReportFiller {
     BandSink& sink_;
     double keepCapacity_;
     QHash<QString, int> columns_;
+    // The column of each field object of the definition, found by its address once.
+    struct FieldColumn {
+        FieldRef field;
+        int column;
+    };
+    mutable QHash<const FieldRef*, FieldColumn> fieldColumns_;
     QList<QVariant> current_;
     qlonglong recordNumber_ = 0;
     // Per scope (0 the report, N group N), the totals of each summarised field.

@@ -5,9 +5,13 @@
 #include "reportrt/definition/ReportFileReader.h"
 #include "reportrt/layout/ReportLayout.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qr::reportrt {
 namespace {
@@ -281,6 +285,23 @@ TEST(ValueFormat, NumbersAndDatesFollowTheirFormat) {
     for (const Case& c : cases)
         EXPECT_EQ(formatValue(c.value, c.format), c.expected)
             << c.format << " " << c.value.toString().toStdString();
+}
+
+// Digits are written without the C locale's help: they must still round and group as it does.
+TEST(ValueFormat, NumbersRoundAndGroupAsTheCLocaleDoes) {
+    QLocale grouped = QLocale::c();
+    grouped.setNumberOptions({});
+    const double numbers[] = {0,          0.005,         0.015, 0.125,     1.005,      2.675,
+                              999.995,    999.5,         1000,  12345.678, 999999.999, 1234567890.125,
+                              1e15 + 0.3, 9.87654321e20, 1e300, -0.5,      -1234.5,    -1e-9};
+    for (const double number : numbers)
+        for (const int decimals : {0, 2, 3}) {
+            const QString format = QStringLiteral("#,##0") + (decimals ? "." + QString(decimals, '0') : "");
+            QString expected = grouped.toString(std::abs(number), 'f', decimals);
+            if (number < 0 && expected.contains(QRegularExpression("[1-9]")))
+                expected.prepend('-');
+            EXPECT_EQ(formatValue(number, format), expected) << format.toStdString() << " " << number;
+        }
 }
 
 } // namespace

@@ -112,9 +112,8 @@ TEST_F(ViewerWhileLayingOut, TheWindowAnswersAndAJumpAheadLandsOnceThePageIsLaid
 
     // Once page 40 exists the view is on it, before the layout has ended.
     report->letOn();
-    ASSERT_TRUE(waitFor([&] { return report->held(); }));
-    EXPECT_GE(pages.pageCount(), 40);
-    EXPECT_EQ(pages.currentPage(), 40);
+    ASSERT_TRUE(waitFor([&] { return report->held() && pages.currentPage() == 40; }))
+        << pages.currentPage() << " of " << pages.pageCount();
     EXPECT_EQ(pageNumberText(), "40");
     EXPECT_LT(std::abs(pages.pageRectInView(40).top()), pages.viewport()->height() / 2);
     EXPECT_TRUE(viewer_->isBusy());
