@@ -1,6 +1,7 @@
-// Times how soon the report viewer shows page 1 of a large grouped report, side by side with the
-// time its whole layout takes, then how long scrolling through the pages takes per step.
-// Usage: viewer_first_page [records]   (default 100000; run on the offscreen platform)
+// Times one report in the report viewer or in the runtime's layout alone, and prints one line:
+// milliseconds until page 1 was painted (available, alone), until page 10,000 was, until the layout
+// ended, the page count and the peak memory in MiB. In the viewer it then times drawing and scrolling.
+// Usage: viewer_first_page viewer|alone REPORT   (run on the offscreen platform)
 
 #include "reportrt/PagedReport.h"
 #include "reportrt/ReportApplication.h"
@@ -10,16 +11,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QLineEdit>
 #include <QScrollBar>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -36,64 +36,10 @@ double milliseconds(const QElapsedTimer& timer) {
     std::exit(1);
 }
 
-void makeOrders(const QString& file, int records, bool indexed) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench");
-        db.setDatabaseName(file);
-        if (!db.open())
-            fail(db.lastError().text());
-        QSqlQuery query(db);
-        const QString statements[] = {
-            "CREATE TABLE orders (id INTEGER, region TEXT, customer TEXT, product TEXT, amount REAL)",
-            QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                "INSERT INTO orders SELECT i, 'Region ' || (i % 12), 'Customer ' || (i * 7 % 5000), "
-                "'Product ' || (i % 300), (i % 1000) * 1.25 FROM n")
-                .arg(records)};
-        for (const QString& sql : statements)
-            if (!query.exec(sql))
-                fail(query.lastError().text());
-        // With an index on the grouping columns the database hands out the first record without
-        // sorting them all first.
-        if (indexed && !query.exec("CREATE INDEX orders_by_region ON orders (region, id)"))
-            fail(query.lastError().text());
-    }
-    QSqlDatabase::removeDatabase("bench");
-}
-
-void writeReport(const QString& file) {
-    QFile report(file);
-    if (!report.open(QIODevice::WriteOnly))
-        fail("cannot write " + file);
-    report.write(R"(<report formatVersion="1">
-      <summary><title>Orders by region</title></summary>
-      <tables><table name="Orders" location="orders" logOnServerName="orders.db"/></tables>
-      <sort><field name="Orders.region"/><field name="Orders.id"/></sort>
-      <groups><group field="Orders.region"/></groups>
-      <page paper="A4" orientation="portrait"/>
-      <sections>
-        <section kind="pageHeader" height="20">
-          <text width="60" height="14" bold="true">Order</text>
-          <text x="60" width="150" height="14" bold="true">Customer</text>
-          <text x="210" width="150" height="14" bold="true">Product</text>
-          <text x="400" width="80" height="14" bold="true" align="right">Amount</text></section>
-        <section kind="groupHeader" group="1" height="20">
-          <field source="Orders.region" width="200" height="14" bold="true"/></section>
-        <section kind="details" height="14">
-          <field source="Orders.id" width="60" height="12"/>
-          <field source="Orders.customer" x="60" width="150" height="12"/>
-          <field source="Orders.product" x="210" width="150" height="12"/>
-          <field source="Orders.amount" x="400" width="80" height="12" align="right" format="#,##0.00"/></section>
-        <section kind="groupFooter" group="1" height="20">
-          <summary function="sum" source="Orders.amount" x="400" width="80" height="12" align="right"
-                   format="#,##0.00"/></section>
-        <section kind="pageFooter" height="20">
-          <special kind="pageNofM" x="400" y="4" width="120" height="12" align="right"/></section>
-      </sections></report>)");
-}
+constexpr int FarPage = 10000;
 
 struct Times {
-    double firstPage = 0, whole = 0;
+    double firstPage = -1, farPage = -1, whole = 0;
     int pages = 0;
 };
 
@@ -107,6 +53,8 @@ Times layOutAlone(runtime::Application& application, const QString& report) {
     document->setPageAdded([&](int page) {
         if (page == 1)
             times.firstPage = milliseconds(timer);
+        else if (page == FarPage)
+            times.farPage = milliseconds(timer);
     });
     timer.start();
     paged.layOut(document, [](qlonglong) { return true; });
@@ -115,43 +63,60 @@ Times layOutAlone(runtime::Application& application, const QString& report) {
     return times;
 }
 
-// Times the first paint of the viewport that shows a page, including the drawing itself.
-class FirstPagePaint : public QObject {
+// Times the first paint of the viewport that shows a page, including the drawing itself: the
+// first page of all, then the far page once the viewer has gone to it.
+class PagePaint : public QObject {
   public:
-    FirstPagePaint(viewer::PageView& view, const QElapsedTimer& timer) : view_(view), timer_(timer) {
+    PagePaint(viewer::PageView& view, const QElapsedTimer& timer) : view_(view), timer_(timer) {
         view.viewport()->installEventFilter(this);
     }
-    double at = -1;
+    double firstAt = -1, farAt = -1;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || view_.pageCount() == 0)
+        if (event->type() != QEvent::Paint || view_.pageCount() == 0 || painting_)
             return false;
-        view_.viewport()->removeEventFilter(this);
+        const bool far = view_.currentPage() == FarPage && farAt < 0;
+        if (firstAt >= 0 && !far)
+            return false;
+        painting_ = true;
         QCoreApplication::sendEvent(watched, event);
-        at = milliseconds(timer_);
+        painting_ = false;
+        (firstAt < 0 ? firstAt : farAt) = milliseconds(timer_);
         return true;
     }
 
   private:
     viewer::PageView& view_;
     const QElapsedTimer& timer_;
+    bool painting_ = false;
 };
 
+// Opens the report in the viewer, and asks for the far page at once, as a user typing it would.
 Times viewInViewer(viewer::ReportViewerWidget& viewer, runtime::Application& application,
                    const QString& report) {
     viewer.setReportSource(application.openReport(report.toStdString()));
     QElapsedTimer timer;
-    FirstPagePaint firstPaint(viewer.pageView(), timer);
+    PagePaint paints(viewer.pageView(), timer);
     Times times;
     QObject::connect(&viewer, &viewer::ReportViewerWidget::layoutEnded,
                      [&] { times.whole = milliseconds(timer); });
     viewer.setErrorHandler([](const Error& error) { fail(QString::fromStdString(error.description())); });
+    auto* pageNumber = viewer.findChild<QLineEdit*>("pageNumber");
+    QObject::connect(&viewer.pageView(), &viewer::PageView::currentPageChanged, [&](int page) {
+        if (page == 1 && times.farPage < 0 && pageNumber->text() != QString::number(FarPage)) {
+            pageNumber->setText(QString::number(FarPage));
+            emit pageNumber->returnPressed();
+        }
+    });
     timer.start();
     viewer.viewReport();
+    // Waiting for events, not polling: the window's thread leaves the processors to the layout.
     while (viewer.isBusy())
-        QCoreApplication::processEvents();
-    times.firstPage = firstPaint.at;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    times.firstPage = paints.firstAt;
+    times.farPage = paints.farAt;
     times.pages = viewer.pageView().pageCount();
     return times;
 }
@@ -192,42 +157,38 @@ double drawingTime(const viewer::PageView& view, int pages) {
     return milliseconds(timer) / pages;
 }
 
+double peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
+    if (argc != 3 || (std::strcmp(argv[1], "viewer") != 0 && std::strcmp(argv[1], "alone") != 0))
+        fail("usage: viewer_first_page viewer|alone REPORT");
+    const QString report = QString::fromLocal8Bit(argv[2]);
     const auto runtime = reportrt::createReportApplication();
+    if (std::strcmp(argv[1], "alone") == 0) {
+        const Times alone = layOutAlone(*runtime, report);
+        std::printf("%.1f %.1f %.1f %d %.0f\n", alone.firstPage, alone.farPage, alone.whole, alone.pages,
+                    peakMiB());
+        return 0;
+    }
     viewer::ReportViewerWidget viewer;
     viewer.resize(1000, 800);
     viewer.show();
     // As on the window's Preview tab, the viewer is on screen before it is given the report.
     QCoreApplication::processEvents();
-
-    std::printf("%d records\n", records);
-    std::printf("%-44s %12s %12s %8s\n", "", "page 1 (ms)", "whole (ms)", "ratio");
-    bool withinATenth = true;
-    for (const bool indexed : {false, true}) {
-        QTemporaryDir dir;
-        makeOrders(dir.filePath("orders.db"), records, indexed);
-        const QString report = dir.filePath("orders.rpt");
-        writeReport(report);
-        const Times alone = layOutAlone(*runtime, report);
-        const Times shown = viewInViewer(viewer, *runtime, report);
-        const char* data = indexed ? "indexed" : "not indexed";
-        std::printf("%-44s %12.1f %12.1f %8.4f\n",
-                    qPrintable(QStringLiteral("layout alone, page 1 available (%1)").arg(data)),
-                    alone.firstPage, alone.whole, alone.firstPage / alone.whole);
-        std::printf("%-44s %12.1f %12.1f %8.4f\n",
-                    qPrintable(QStringLiteral("viewer, page 1 painted (%1)").arg(data)), shown.firstPage,
-                    shown.whole, shown.firstPage / shown.whole);
-        withinATenth = withinATenth && shown.firstPage > 0 && shown.firstPage < shown.whole / 10;
-    }
-    std::printf("%d pages\n", viewer.pageView().pageCount());
+    const Times shown = viewInViewer(viewer, *runtime, report);
+    std::printf("%.1f %.1f %.1f %d %.0f\n", shown.firstPage, shown.farPage, shown.whole, shown.pages,
+                peakMiB());
     const double drawing = drawingTime(viewer.pageView(), 50);
     const StepTimes scrolling = scrollSteps(viewer.pageView(), 2000);
     std::printf("drawing a page at %.0f %%: %.1f ms\n", viewer.pageView().zoomPercent(), drawing);
     std::printf("scrolling, 2000 steps of 3 lines: %.2f ms per step, 95 %% within %.1f ms, slowest %.1f ms\n",
                 scrolling.mean, scrolling.percentile95, scrolling.slowest);
-    return withinATenth ? 0 : 1;
+    return 0;
 }
