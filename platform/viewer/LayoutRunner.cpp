@@ -54,6 +54,10 @@ void LayoutRunner::runRequested() {
     if (!self)
         return; // the viewer went away while the user was asked for the parameters
     preparing_ = false;
+    if (requested_) { // asked for again meanwhile: that request replaces this one, unreported
+        QTimer::singleShot(0, this, &LayoutRunner::runRequested);
+        return;
+    }
     if (error)
         emit failed(*error);
 }
@@ -66,12 +70,8 @@ void LayoutRunner::prepareAndStart(const Request& request) {
         request.report->discardSavedData();
     const QPointer<LayoutRunner> self(this);
     paged->prepareLayout();
-    if (!self)
+    if (!self || requested_)
         return;
-    if (requested_) { // asked for again while the user was asked: that request replaces this one
-        QTimer::singleShot(0, this, &LayoutRunner::runRequested);
-        return;
-    }
     if (cancelled_)
         throw Error(runtime::errors::Cancelled, ViewerSource, "the report run was cancelled");
     report_ = request.report;

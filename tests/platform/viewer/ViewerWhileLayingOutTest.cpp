@@ -1,5 +1,6 @@
 #include "platform/viewer/ViewerFixture.h"
 
+#include "reportrt/ReportApplication.h"
 #include "reportrt/ReportDocument.h"
 #include "reportrt/definition/ReportFileReader.h"
 #include "viewer/PageView.h"
@@ -154,6 +155,42 @@ TEST_F(ViewerWhileLayingOut, AJumpBeyondTheLastPageEndsOnTheLastAndCancelLeavesI
     EXPECT_EQ(errors_.front().number(), runtime::errors::Cancelled);
     EXPECT_EQ(pages.currentPage(), 1);
     EXPECT_EQ(pageNumberText(), "1");
+}
+
+// Answers the parameter form as the test scripts it, one answer a time it is asked.
+class ScriptedPrompt : public reportrt::ParameterPrompt {
+  public:
+    std::vector<std::function<std::optional<reportrt::ParameterValues>(const reportrt::ParameterValues&)>>
+        answers;
+    std::size_t asked = 0;
+
+    std::optional<reportrt::ParameterValues>
+    askParameters(const QList<reportrt::ParameterDef>&, const reportrt::ParameterValues& proposal) override {
+        return answers.at(asked++)(proposal);
+    }
+};
+
+TEST_F(ViewerWhileLayingOut, ARequestWhileTheParametersAreAskedReplacesThatRunUnreported) {
+    makeOrders(200);
+    selection = R"(<parameters>
+        <parameter name="Least" type="number" prompt="Amounts from"><default>10</default></parameter>
+      </parameters>
+      <selectionFormula>{Orders.amount} &gt;= {?Least}</selectionFormula>)";
+    const auto prompt = std::make_shared<ScriptedPrompt>();
+    // The user cancels the form, but a refresh was asked for while it was open: that run asks again.
+    prompt->answers = {[&](const reportrt::ParameterValues&) -> std::optional<reportrt::ParameterValues> {
+                           viewer_->refresh();
+                           return std::nullopt;
+                       },
+                       [](const reportrt::ParameterValues& proposal) { return proposal; }};
+    const auto application = reportrt::createReportApplication(dialogs_, prompt);
+    viewer_->setReportSource(application->openReport(writeReport().toStdString()));
+    viewer_->viewReport();
+    waitForLayout();
+    EXPECT_EQ(prompt->asked, 2u);
+    EXPECT_TRUE(errors_.empty()) << errors_.front().description();
+    ASSERT_TRUE(viewer_->pageView().document());
+    EXPECT_TRUE(viewer_->pageView().document()->isComplete());
 }
 
 } // namespace
