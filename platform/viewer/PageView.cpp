@@ -48,10 +48,8 @@ void PageView::takeNewPages() {
     if (!document_)
         return;
     const int before = strip_.count();
-    for (int number = before + 1; number <= document_->pageCount(); ++number) {
-        const reportrt::Page& page = document_->page(number);
-        strip_.append({page.width, page.height});
-    }
+    for (int number = before + 1; number <= document_->pageCount(); ++number)
+        strip_.append(document_->pageSize(number));
     if (strip_.count() == before)
         return;
     if (before == 0) {
@@ -77,7 +75,7 @@ double PageView::pixelsPerPointAt100() const {
 double PageView::scaleFor(const Zoom& zoom) const {
     QSizeF page(595, 842); // A4, until a page is there to measure
     if (document_ && document_->pageCount() > 0)
-        page = {document_->page(1).width, document_->page(1).height};
+        page = document_->pageSize(1);
     const QSizeF view = QSizeF(viewport()->size()) - QSizeF(2 * PageStrip::Margin, 2 * PageStrip::Margin);
     return zoom.effectivePercent(page, view, pixelsPerPointAt100()) / 100 * pixelsPerPointAt100();
 }

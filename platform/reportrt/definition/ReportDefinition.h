@@ -73,6 +73,8 @@ struct FontDef {
     double size = 10;
     bool bold = false;
     bool italic = false;
+
+    bool operator==(const FontDef&) const = default;
 };
 
 struct SubreportLink {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "reportrt/layout/PageModel.h"
+#include "reportrt/layout/StoredPage.h"
 
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -26,7 +28,8 @@ enum class FindDirection { Forward, Backward };
 
 // A laid-out report that keeps its pages, so that they can be shown in any order, searched,
 // printed and exported without reading the data again. Pages are added while the layout runs:
-// the first can be shown before the last exists.
+// the first can be shown before the last exists. The pages are kept compact (see StoredPage) and
+// handed out one at a time.
 class PageDocument {
   public:
     // Called after each page is added, with its number.
@@ -34,15 +37,17 @@ class PageDocument {
 
     void setPageAdded(PageAdded pageAdded) { pageAdded_ = std::move(pageAdded); }
 
-    void append(Page&& page);
+    void append(const Page& page);
     // Every page has been laid out: fields that show the page count get it.
     void finish();
 
-    bool isComplete() const { return complete_; }
+    bool isComplete() const { return !pageCountText_.isEmpty(); }
     // The pages laid out so far; once complete, the report's page count.
     int pageCount() const { return static_cast<int>(pages_.size()); }
     // Page `number`, counted from 1; throws std::out_of_range for a page not laid out (yet).
-    const Page& page(int number) const;
+    Page page(int number) const;
+    // Its size in points, without reading its elements.
+    QSizeF pageSize(int number) const;
 
     // Every match of `text` (not case-sensitive), in page order.
     std::vector<TextMatch> findAll(const QString& text) const;
@@ -52,11 +57,12 @@ class PageDocument {
                                   FindDirection direction = FindDirection::Forward) const;
 
   private:
-    std::vector<TextMatch> matchesOnPage(int number, const QString& text) const;
+    const StoredPage& stored(int number) const;
 
-    std::vector<Page> pages_;
+    std::vector<StoredPage> pages_;
+    SharedPageParts parts_;
+    QString pageCountText_; // set when complete
     PageAdded pageAdded_;
-    bool complete_ = false;
 };
 
 } // namespace qr::reportrt

@@ -115,7 +115,7 @@ TEST_F(PageDocumentTest, FindGivesThePageAndTheRectangleOfEachMatch) {
     const std::vector<TextMatch> matches = document->findAll("fjord outfitters");
     ASSERT_EQ(matches.size(), 2U) << "its group header and its one record";
     const TextMatch& match = matches.back();
-    const PageElement& element = document->page(match.page).elements[static_cast<std::size_t>(match.element)];
+    const PageElement element = document->page(match.page).elements[static_cast<std::size_t>(match.element)];
     EXPECT_EQ(element.text, "Fjord Outfitters");
     EXPECT_TRUE(document->findAll("333").size() >= 1);
     const QFontMetricsF metrics(pageFont(element.font));
@@ -126,7 +126,7 @@ TEST_F(PageDocumentTest, FindGivesThePageAndTheRectangleOfEachMatch) {
     // A part of a right-aligned number ends at the right edge of its field.
     const auto amounts = document->findAll("499.5");
     ASSERT_FALSE(amounts.empty());
-    const PageElement& amount =
+    const PageElement amount =
         document->page(amounts.front().page).elements[static_cast<std::size_t>(amounts.front().element)];
     EXPECT_NEAR(amounts.front().rect.right(), amount.rect.right(), 0.01);
 

@@ -1,0 +1,141 @@
+#include "reportrt/layout/StoredPage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace qr::reportrt {
+
+namespace {
+
+// A text that begins with a byte-order mark keeps it.
+constexpr auto Utf8Flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+const QString NoText;
+
+} // namespace
+
+size_t qHash(const ElementStyle& style, size_t seed) {
+    const auto number = [](auto item) { return static_cast<int>(item); };
+    return qHashMulti(seed, number(style.kind), number(style.role), style.font.family, style.font.size,
+                      style.font.bold, style.font.italic, style.align.toInt(), style.format, style.lineWidth,
+                      style.color, style.background, number(style.fit));
+}
+
+bool KeptPicture::operator==(const KeptPicture& other) const {
+    return picture->bytes == other.picture->bytes && picture->mimeType == other.picture->mimeType;
+}
+
+size_t qHash(const KeptPicture& picture, size_t seed) {
+    return qHashMulti(seed, picture.picture->bytes, picture.picture->mimeType);
+}
+
+StoredPage::StoredPage(const Page& page, SharedPageParts& parts)
+    : number_(page.number), width_(page.width), height_(page.height) {
+    std::vector<bool> countsPages(page.elements.size());
+    for (const int index : page.pendingPageCount)
+        countsPages[static_cast<std::size_t>(index)] = true;
+    QStringEncoder encoder(QStringEncoder::Utf8, Utf8Flags);
+    qsizetype characters = 0;
+    for (const PageElement& element : page.elements)
+        characters += element.text.size();
+    text_.resize(static_cast<std::size_t>(encoder.requiredSpace(characters)));
+    char* textEnd = text_.data();
+    elements_.reserve(page.elements.size());
+    for (std::size_t index = 0; index < page.elements.size(); ++index) {
+        // Naming every field makes one added to PageElement fail to compile here until it is kept.
+        const auto& [kind, role, rect, text, font, align, value, format, lineWidth, color, background,
+                     picture, fit] = page.elements[index];
+        textEnd = encoder.appendToBuffer(textEnd, text);
+        // A page count's text changes when the document is finished; its value does not.
+        const QString& sameText = countsPages[index] ? NoText : text;
+        Element& stored = elements_.emplace_back();
+        stored.left = static_cast<float>(rect.left());
+        stored.top = static_cast<float>(rect.top());
+        stored.right = static_cast<float>(rect.right());
+        stored.bottom = static_cast<float>(rect.bottom());
+        stored.textEnd = static_cast<std::uint32_t>(textEnd - text_.data());
+        stored.style =
+            parts.styles.intern({kind, role, font, align, format, lineWidth, color, background, fit});
+        stored.value = static_cast<std::uint32_t>(storeValue(value, sameText, extras_, parts.otherValues));
+        stored.hasPicture = picture != nullptr;
+        if (picture)
+            appendBytes(extras_, parts.pictures.intern({picture}));
+        stored.countsPages = countsPages[index];
+    }
+    text_.resize(static_cast<std::size_t>(textEnd - text_.data()));
+    text_.shrink_to_fit();
+    extras_.shrink_to_fit();
+}
+
+QRectF StoredPage::rectOf(const Element& element) {
+    return {QPointF(element.left, element.top), QPointF(element.right, element.bottom)};
+}
+
+void StoredPage::decodeTexts(const QString& pageCount, QString& buffer,
+                             const std::function<void(std::size_t index, QStringView text)>& each) const {
+    std::size_t countFields = 0;
+    for (const Element& element : elements_)
+        countFields += element.countsPages;
+    // No UTF-8 sequence decodes to more UTF-16 units than it has bytes, so the views handed out
+    // stay valid: the buffer is never enlarged while they are.
+    buffer.resize(
+        static_cast<qsizetype>(text_.size() + countFields * static_cast<std::size_t>(pageCount.size())));
+    QStringDecoder decoder(QStringDecoder::Utf8, Utf8Flags);
+    QChar* end = buffer.data();
+    std::uint32_t textStart = 0;
+    for (std::size_t index = 0; index < elements_.size(); ++index) {
+        const Element& element = elements_[index];
+        QChar* start = end;
+        end = decoder.appendToBuffer(end,
+                                     QByteArrayView(text_.data() + textStart, element.textEnd - textStart));
+        textStart = element.textEnd;
+        if (element.countsPages && !pageCount.isEmpty() && end > start)
+            end = std::copy(pageCount.cbegin(), pageCount.cend(), end - 1); // over the "?"
+        each(index, QStringView(start, end));
+    }
+}
+
+Page StoredPage::decoded(const SharedPageParts& parts, const QString& pageCount) const {
+    Page page;
+    page.number = number_;
+    page.width = width_;
+    page.height = height_;
+    page.elements.reserve(elements_.size());
+    ByteReader extras(extras_);
+    QString buffer;
+    decodeTexts(pageCount, buffer, [&](std::size_t index, QStringView text) {
+        const Element& stored = elements_[index];
+        const ElementStyle& style = parts.styles[stored.style];
+        PageElement& element = page.elements.emplace_back();
+        element.kind = style.kind;
+        element.role = style.role;
+        element.rect = rectOf(stored);
+        element.text = text.toString();
+        element.font = style.font;
+        element.align = style.align;
+        element.value =
+            readValue(static_cast<ValueTag>(stored.value), extras, element.text, parts.otherValues);
+        element.format = style.format;
+        element.lineWidth = style.lineWidth;
+        element.color = style.color;
+        element.background = style.background;
+        if (stored.hasPicture)
+            element.picture = parts.pictures[extras.read<std::uint32_t>()].picture;
+        element.fit = style.fit;
+        if (stored.countsPages && pageCount.isEmpty())
+            page.pendingPageCount.push_back(static_cast<int>(index));
+    });
+    return page;
+}
+
+void StoredPage::readTexts(const SharedPageParts& parts, const QString& pageCount, QString& buffer,
+                           const std::function<void(const StoredText&)>& found) const {
+    decodeTexts(pageCount, buffer, [&](std::size_t index, QStringView text) {
+        const Element& stored = elements_[index];
+        const ElementStyle& style = parts.styles[stored.style];
+        if (style.kind == PageElement::Kind::Text)
+            found({static_cast<int>(index), text, rectOf(stored), &style});
+    });
+}
+
+} // namespace qr::reportrt

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "reportrt/layout/InternTable.h"
+#include "reportrt/layout/PageModel.h"
+#include "reportrt/layout/StoredValue.h"
+
+#include <QSizeF>
+#include <QStringView>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qr::reportrt {
+
+// Everything about an element but its place, text, value and picture: few of these differ in a
+// report, so a document keeps each once.
+struct ElementStyle {
+    PageElement::Kind kind = PageElement::Kind::Text;
+    BandRole role = BandRole::Body;
+    FontDef font;
+    Qt::Alignment align;
+    QString format;
+    double lineWidth = 1;
+    QRgb color = 0;
+    QRgb background = 0;
+    PictureFit fit = PictureFit::KeepProportions;
+
+    bool operator==(const ElementStyle&) const = default;
+};
+size_t qHash(const ElementStyle& style, size_t seed = 0);
+
+// Pictures are the same when their bytes are, whichever element they came with.
+struct KeptPicture {
+    std::shared_ptr<const PagePicture> picture;
+
+    bool operator==(const KeptPicture& other) const;
+};
+size_t qHash(const KeptPicture& picture, size_t seed = 0);
+
+// What the pages of one document share and name by index.
+struct SharedPageParts {
+    static constexpr int StyleBits = 26;
+
+    InternTable<ElementStyle> styles{1U << StyleBits};
+    InternTable<KeptPicture> pictures{UINT32_MAX};
+    std::vector<QVariant> otherValues;
+};
+
+// A text element as search reads it, straight from the stored page.
+struct StoredText {
+    int element = 0;
+    QStringView text;
+    QRectF rect;
+    const ElementStyle* style = nullptr;
+};
+
+// One page in the form a document keeps it: per element 24 bytes (its rectangle as floats, where
+// its text ends, its style and how its value is kept), the texts one after another as UTF-8, and
+// the values and pictures that need more in one byte stream.
+class StoredPage {
+  public:
+    StoredPage(const Page& page, SharedPageParts& parts);
+
+    int number() const { return number_; }
+    QSizeF size() const { return {width_, height_}; }
+
+    // The page as it was laid out; `pageCount` replaces the "?" of fields that show the page
+    // count, unless it is empty.
+    Page decoded(const SharedPageParts& parts, const QString& pageCount) const;
+    // Calls `found` for each text element. `buffer` holds the decoded texts; reusing it from page
+    // to page saves allocating.
+    void readTexts(const SharedPageParts& parts, const QString& pageCount, QString& buffer,
+                   const std::function<void(const StoredText&)>& found) const;
+
+  private:
+    struct Element {
+        float left, top, right, bottom;
+        std::uint32_t textEnd; // in bytes of `text_`
+        std::uint32_t style : SharedPageParts::StyleBits;
+        std::uint32_t value : ValueTagBits;
+        std::uint32_t hasPicture : 1;
+        std::uint32_t countsPages : 1;
+    };
+    static_assert(sizeof(Element) == 24);
+
+    // Calls `each` with every element's text, decoded into `buffer`.
+    void decodeTexts(const QString& pageCount, QString& buffer,
+                     const std::function<void(std::size_t index, QStringView text)>& each) const;
+    static QRectF rectOf(const Element& element);
+
+    int number_;
+    double width_, height_;
+    std::vector<Element> elements_;
+    std::string text_;
+    std::string extras_; // values and picture indexes, in element order
+};
+
+} // namespace qr::reportrt
