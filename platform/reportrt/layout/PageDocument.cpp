@@ -26,8 +26,7 @@ QRectF characterRect(const StoredText& element, const QFontMetricsF& metrics, qs
     return {start, element.rect.top(), width, metrics.height()};
 }
 
-// One search through the pages: the decoded texts and the fonts measured are kept from page to
-// page.
+// One search through the pages: the fonts measured are kept from page to page.
 class PageSearch {
   public:
     PageSearch(const SharedPageParts& parts, const QString& pageCount, const QString& text)
@@ -35,7 +34,7 @@ class PageSearch {
 
     std::vector<TextMatch> matches(const StoredPage& page) {
         std::vector<TextMatch> matches;
-        page.readTexts(parts_, pageCount_, buffer_, [&](const StoredText& element) {
+        page.readTexts(parts_, pageCount_, [&](const StoredText& element) {
             qsizetype at = element.text.indexOf(text_, 0, Qt::CaseInsensitive);
             if (at < 0)
                 return;
@@ -60,7 +59,6 @@ class PageSearch {
     const SharedPageParts& parts_;
     const QString& pageCount_;
     const QString& text_;
-    QString buffer_;
     std::map<std::tuple<QString, double, bool, bool>, QFontMetricsF> metrics_;
 };
 

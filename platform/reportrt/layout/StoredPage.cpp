@@ -1,14 +1,10 @@
 #include "reportrt/layout/StoredPage.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <stdexcept>
 
 namespace qr::reportrt {
 
 namespace {
-
-// A text that begins with a byte-order mark keeps it.
-constexpr auto Utf8Flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 const QString NoText;
 
@@ -34,18 +30,18 @@ StoredPage::StoredPage(const Page& page, SharedPageParts& parts)
     std::vector<bool> countsPages(page.elements.size());
     for (const int index : page.pendingPageCount)
         countsPages[static_cast<std::size_t>(index)] = true;
-    QStringEncoder encoder(QStringEncoder::Utf8, Utf8Flags);
     qsizetype characters = 0;
     for (const PageElement& element : page.elements)
         characters += element.text.size();
-    text_.resize(static_cast<std::size_t>(encoder.requiredSpace(characters)));
-    char* textEnd = text_.data();
+    if (characters > UINT32_MAX)
+        throw std::length_error("more text on one page than a page document can keep");
+    text_.reserve(static_cast<std::size_t>(characters));
     elements_.reserve(page.elements.size());
     for (std::size_t index = 0; index < page.elements.size(); ++index) {
         // Naming every field makes one added to PageElement fail to compile here until it is kept.
         const auto& [kind, role, rect, text, font, align, value, format, lineWidth, color, background,
                      picture, fit] = page.elements[index];
-        textEnd = encoder.appendToBuffer(textEnd, text);
+        text_.append(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
         // A page count's text changes when the document is finished; its value does not.
         const QString& sameText = countsPages[index] ? NoText : text;
         Element& stored = elements_.emplace_back();
@@ -53,7 +49,7 @@ StoredPage::StoredPage(const Page& page, SharedPageParts& parts)
         stored.top = static_cast<float>(rect.top());
         stored.right = static_cast<float>(rect.right());
         stored.bottom = static_cast<float>(rect.bottom());
-        stored.textEnd = static_cast<std::uint32_t>(textEnd - text_.data());
+        stored.textEnd = static_cast<std::uint32_t>(text_.size());
         stored.style =
             parts.styles.intern({kind, role, font, align, format, lineWidth, color, background, fit});
         stored.value = static_cast<std::uint32_t>(storeValue(value, sameText, extras_, parts.otherValues));
@@ -62,7 +58,6 @@ StoredPage::StoredPage(const Page& page, SharedPageParts& parts)
             appendBytes(extras_, parts.pictures.intern({picture}));
         stored.countsPages = countsPages[index];
     }
-    text_.resize(static_cast<std::size_t>(textEnd - text_.data()));
     text_.shrink_to_fit();
     extras_.shrink_to_fit();
 }
@@ -71,27 +66,20 @@ QRectF StoredPage::rectOf(const Element& element) {
     return {QPointF(element.left, element.top), QPointF(element.right, element.bottom)};
 }
 
-void StoredPage::decodeTexts(const QString& pageCount, QString& buffer,
+void StoredPage::forEachText(const QString& pageCount,
                              const std::function<void(std::size_t index, QStringView text)>& each) const {
-    std::size_t countFields = 0;
-    for (const Element& element : elements_)
-        countFields += element.countsPages;
-    // No UTF-8 sequence decodes to more UTF-16 units than it has bytes, so the views handed out
-    // stay valid: the buffer is never enlarged while they are.
-    buffer.resize(
-        static_cast<qsizetype>(text_.size() + countFields * static_cast<std::size_t>(pageCount.size())));
-    QStringDecoder decoder(QStringDecoder::Utf8, Utf8Flags);
-    QChar* end = buffer.data();
-    std::uint32_t textStart = 0;
+    QString counted;
+    std::uint32_t start = 0;
     for (std::size_t index = 0; index < elements_.size(); ++index) {
         const Element& element = elements_[index];
-        QChar* start = end;
-        end = decoder.appendToBuffer(end,
-                                     QByteArrayView(text_.data() + textStart, element.textEnd - textStart));
-        textStart = element.textEnd;
-        if (element.countsPages && !pageCount.isEmpty() && end > start)
-            end = std::copy(pageCount.cbegin(), pageCount.cend(), end - 1); // over the "?"
-        each(index, QStringView(start, end));
+        QStringView text(text_.data() + start, element.textEnd - start);
+        start = element.textEnd;
+        if (element.countsPages && !pageCount.isEmpty()) {
+            counted.resize(0);
+            counted.append(text.chopped(1)).append(pageCount); // over the "?"
+            text = counted;
+        }
+        each(index, text);
     }
 }
 
@@ -102,8 +90,7 @@ Page StoredPage::decoded(const SharedPageParts& parts, const QString& pageCount)
     page.height = height_;
     page.elements.reserve(elements_.size());
     ByteReader extras(extras_);
-    QString buffer;
-    decodeTexts(pageCount, buffer, [&](std::size_t index, QStringView text) {
+    forEachText(pageCount, [&](std::size_t index, QStringView text) {
         const Element& stored = elements_[index];
         const ElementStyle& style = parts.styles[stored.style];
         PageElement& element = page.elements.emplace_back();
@@ -128,9 +115,9 @@ Page StoredPage::decoded(const SharedPageParts& parts, const QString& pageCount)
     return page;
 }
 
-void StoredPage::readTexts(const SharedPageParts& parts, const QString& pageCount, QString& buffer,
+void StoredPage::readTexts(const SharedPageParts& parts, const QString& pageCount,
                            const std::function<void(const StoredText&)>& found) const {
-    decodeTexts(pageCount, buffer, [&](std::size_t index, QStringView text) {
+    forEachText(pageCount, [&](std::size_t index, QStringView text) {
         const Element& stored = elements_[index];
         const ElementStyle& style = parts.styles[stored.style];
         if (style.kind == PageElement::Kind::Text)

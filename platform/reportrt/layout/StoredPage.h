@@ -57,8 +57,11 @@ struct StoredText {
 };
 
 // One page in the form a document keeps it: per element 24 bytes (its rectangle as floats, where
-// its text ends, its style and how its value is kept), the texts one after another as UTF-8, and
-// the values and pictures that need more in one byte stream.
+// its text ends, its style and how its value is kept), the texts one after another as UTF-16, and
+// the values and pictures that need more in one byte stream. Floats keep whole and half points
+// exactly, so edges that met still meet, and are within 0.0001 pt of any place on a page. UTF-16
+// lets search and decoding read the texts in place; UTF-8 would save a fifth of the memory but
+// double the time of a search.
 class StoredPage {
   public:
     StoredPage(const Page& page, SharedPageParts& parts);
@@ -69,15 +72,14 @@ class StoredPage {
     // The page as it was laid out; `pageCount` replaces the "?" of fields that show the page
     // count, unless it is empty.
     Page decoded(const SharedPageParts& parts, const QString& pageCount) const;
-    // Calls `found` for each text element. `buffer` holds the decoded texts; reusing it from page
-    // to page saves allocating.
-    void readTexts(const SharedPageParts& parts, const QString& pageCount, QString& buffer,
+    // Calls `found` for each text element; its text lives only as long as the call.
+    void readTexts(const SharedPageParts& parts, const QString& pageCount,
                    const std::function<void(const StoredText&)>& found) const;
 
   private:
     struct Element {
         float left, top, right, bottom;
-        std::uint32_t textEnd; // in bytes of `text_`
+        std::uint32_t textEnd; // in `text_`
         std::uint32_t style : SharedPageParts::StyleBits;
         std::uint32_t value : ValueTagBits;
         std::uint32_t hasPicture : 1;
@@ -85,15 +87,15 @@ class StoredPage {
     };
     static_assert(sizeof(Element) == 24);
 
-    // Calls `each` with every element's text, decoded into `buffer`.
-    void decodeTexts(const QString& pageCount, QString& buffer,
+    // Calls `each` with every element's text, with the page count where it is shown.
+    void forEachText(const QString& pageCount,
                      const std::function<void(std::size_t index, QStringView text)>& each) const;
     static QRectF rectOf(const Element& element);
 
     int number_;
     double width_, height_;
     std::vector<Element> elements_;
-    std::string text_;
+    std::u16string text_;
     std::string extras_; // values and picture indexes, in element order
 };
 

@@ -13,15 +13,12 @@ ValueTag storeOther(const QVariant& value, std::string& out, std::vector<QVarian
     return ValueTag::Other;
 }
 
-ValueTag storeString(const QString& value, const QString& text, std::string& out,
-                     std::vector<QVariant>& others) {
+ValueTag storeString(const QString& value, const QString& text, std::string& out) {
     if (value == text && value.isNull() == text.isNull())
         return ValueTag::SameAsText;
-    if (!value.isValidUtf16()) // UTF-8 would not bring it back as it was
-        return storeOther(value, out, others);
-    const QByteArray utf8 = value.toUtf8();
-    appendBytes(out, static_cast<std::uint32_t>(utf8.size()));
-    out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    appendBytes(out, static_cast<std::uint32_t>(value.size()));
+    out.append(reinterpret_cast<const char*>(value.utf16()),
+               static_cast<std::size_t>(value.size()) * sizeof(QChar));
     return ValueTag::String;
 }
 
@@ -57,7 +54,7 @@ ValueTag storeValue(const QVariant& value, const QString& text, std::string& out
         appendBytes(out, value.toDouble());
         return ValueTag::Double;
     case QMetaType::QString:
-        return storeString(value.toString(), text, out, others);
+        return storeString(value.toString(), text, out);
     case QMetaType::QDate:
         appendBytes(out, value.toDate().toJulianDay());
         return ValueTag::Date;
@@ -88,7 +85,7 @@ QVariant readValue(ValueTag tag, ByteReader& in, const QString& text, const std:
         return text;
     case ValueTag::String: {
         const auto length = in.read<std::uint32_t>();
-        return QString::fromUtf8(in.take(length), length);
+        return QString(reinterpret_cast<const QChar*>(in.take(length * sizeof(QChar))), length);
     }
     case ValueTag::Date:
         return QDate::fromJulianDay(in.read<qint64>());

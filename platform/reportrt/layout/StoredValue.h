@@ -22,7 +22,7 @@ enum class ValueTag : std::uint8_t {
     LongLong,   // int64
     Double,     // double
     SameAsText, // a string equal to the element's text
-    String,     // length and UTF-8
+    String,     // length and UTF-16
     Date,       // Julian day
     DateTime,   // milliseconds since the epoch and the time spec, local or UTC
     Other,      // index into the other values
