@@ -60,8 +60,8 @@ struct StoredText {
 // its text ends, its style and how its value is kept), the texts one after another as UTF-16, and
 // the values and pictures that need more in one byte stream. Floats keep whole and half points
 // exactly, so edges that met still meet, and are within 0.0001 pt of any place on a page. UTF-16
-// lets search and decoding read the texts in place; UTF-8 would save a fifth of the memory but
-// double the time of a search.
+// lets search and decoding read the texts in place; UTF-8 saved a sixth of the memory but made a
+// search three times as slow (it must decode every page).
 class StoredPage {
   public:
     StoredPage(const Page& page, SharedPageParts& parts);
