@@ -147,6 +147,41 @@ TEST(GrowingText, TheSectionGrowsWhatLiesBelowMovesAndBoxesAroundStretch) {
     EXPECT_EQ(nextNote->grown, GrownLine::None);
 }
 
+TEST(GrowingText, AnObjectUnderAnotherMovesDownByBothGrowthsAndTheSectionByTheDeepest) {
+    const ReportDefinition definition = readReportDefinition(R"(<report formatVersion="1">
+  <sections>
+    <section kind="details" height="60">
+      <field source="N.note" width="150" height="12" canGrow="true"/>
+      <field source="N.note" y="20" width="150" height="12" canGrow="true"/>
+      <field source="N.note" x="200" y="0" width="300" height="12" canGrow="true"/>
+      <text y="40" width="60" height="12">under both</text>
+    </section>
+  </sections>
+</report>)",
+                                                             "stacked.rpt");
+    const std::vector<Page> pages = layOut(definition, {{1, Prose}, {2, "next"}});
+    ASSERT_EQ(pages.size(), 1u);
+    const Page& page = pages.front();
+    std::vector<QPointF> firstLines;
+    for (const PageElement& element : page.elements)
+        if (element.grown == GrownLine::First)
+            firstLines.push_back(element.rect.topLeft());
+    ASSERT_EQ(firstLines.size(), 3u);
+    const QPointF upper = firstLines[0], lower = firstLines[1], beside = firstLines[2];
+    double upperBottom = 0;
+    for (const PageElement& element : page.elements)
+        if (element.grown != GrownLine::None && element.rect.left() == upper.x() &&
+            element.rect.top() < lower.y())
+            upperBottom = std::max(upperBottom, element.rect.bottom());
+    const double growth = upperBottom - (36 + 12); // the lower one grows as much: the same text
+    ASSERT_GT(growth, 0);
+    EXPECT_EQ(beside.y(), 36) << "beside: stays";
+    EXPECT_DOUBLE_EQ(lower.y(), 36 + 20 + growth);
+    EXPECT_DOUBLE_EQ(find(page, "under both")->rect.top(), 36 + 40 + 2 * growth);
+    EXPECT_DOUBLE_EQ(find(page, "next")->rect.top(), 36 + 60 + 2 * growth)
+        << "the section grew by the deepest";
+}
+
 TEST(GrowingText, ASectionTallerThanWhatIsLeftIsCutBetweenLinesAndKeepTogetherMovesItWhole) {
     // The second note fits on a page of its own but not below the first.
     const QString firstNote = (Prose + ' ').repeated(3), secondNote = (Prose + ' ').repeated(6);
