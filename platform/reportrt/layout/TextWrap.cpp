@@ -27,8 +27,9 @@ qsizetype endOfContent(QStringView text) {
 // Lays out the paragraphs of one text, line by line.
 class LineBreaker {
   public:
-    LineBreaker(double width, const FontDef& font, TextMeasure& measure, std::size_t maxLines)
-        : width_(width), font_(font), measure_(measure), maxLines_(maxLines) {}
+    LineBreaker(double width, qsizetype maxCharacters, const FontDef& font, TextMeasure& measure,
+                std::size_t maxLines)
+        : width_(width), maxCharacters_(maxCharacters), font_(font), measure_(measure), maxLines_(maxLines) {}
 
     bool full() const { return lines_.size() >= maxLines_; }
 
@@ -63,12 +64,12 @@ class LineBreaker {
             const QStringView segment = QStringView(text).sliced(start, end - start);
             const qsizetype content = endOfContent(segment);
             const double wordWidth = widthOf(segment.first(content));
-            if (lineEnd > lineStart && lineWidth + wordWidth > width_ + Tolerance) {
+            if (lineEnd > lineStart && !fits(lineWidth + wordWidth, start + content - lineStart)) {
                 const qsizetype rest = finishLine(text, lineStart, lineEnd);
                 newLineAt(rest < 0 ? start : rest);
                 continue;
             }
-            if (lineEnd == lineStart && wordWidth > width_ + Tolerance) {
+            if (lineEnd == lineStart && !fits(wordWidth, start + content - lineStart)) {
                 lineStart = breakWord(text, start, start + content);
                 lineWidth = widthOf(QStringView(text).sliced(lineStart, start + content - lineStart));
             } else {
@@ -84,6 +85,11 @@ class LineBreaker {
     std::vector<WrappedLine> take() { return std::move(lines_); }
 
   private:
+    // A font of no size measures nothing: the count of characters still bounds a line.
+    bool fits(double width, qsizetype characters) const {
+        return width <= width_ + Tolerance && characters <= maxCharacters_;
+    }
+
     double widthOf(QStringView text) {
         return text.isEmpty() ? 0 : measure_.measure(text.toString(), font_).width;
     }
@@ -121,7 +127,7 @@ class LineBreaker {
         for (qsizetype at = 0; at < word.size() && !full();) {
             const qsizetype next = graphemes.toNextBoundary();
             const double graphemeWidth = widthOf(QStringView(word).mid(at, next - at));
-            if (at > lineStart && lineWidth + graphemeWidth > width_ + Tolerance) {
+            if (at > lineStart && !fits(lineWidth + graphemeWidth, next - lineStart)) {
                 addLine(word.mid(lineStart, at - lineStart));
                 lineStart = at;
                 lineWidth = 0;
@@ -133,6 +139,7 @@ class LineBreaker {
     }
 
     double width_;
+    qsizetype maxCharacters_;
     const FontDef& font_;
     TextMeasure& measure_;
     std::size_t maxLines_;
@@ -148,7 +155,7 @@ std::vector<WrappedLine> wrapText(const QString& text, double width, const FontD
     const double narrowestGlyph = std::max(font.size, 1.0) / 5;
     const auto perLine = static_cast<qsizetype>(std::max(width, 0.0) / narrowestGlyph) + 2;
     const qsizetype readable = std::min<qsizetype>(text.size(), perLine * static_cast<qsizetype>(maxLines));
-    LineBreaker breaker(width, font, measure, maxLines);
+    LineBreaker breaker(width, perLine, font, measure, maxLines);
     qsizetype start = 0;
     while (start < readable && !breaker.full()) {
         qsizetype end = start;

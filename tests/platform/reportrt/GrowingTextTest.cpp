@@ -72,6 +72,16 @@ TEST(TextWrap, StopsAfterTheMostLinesReadingNoFurther) {
     EXPECT_TRUE(lines.front().text.startsWith("Invoices go out"));
 }
 
+TEST(TextWrap, AFontOfNoSizeStillBreaksItsLines) {
+    const std::shared_ptr<TextMeasure> measure = pdf::pdfTextMeasure();
+    FontDef sizeless;
+    sizeless.size = 0;
+    const std::vector<WrappedLine> lines = wrapText(Prose.repeated(100), 150, sizeless, *measure, 1000);
+    ASSERT_GT(lines.size(), 1u);
+    for (const WrappedLine& line : lines)
+        EXPECT_LE(line.text.size(), 150 / 0.2 + 2) << "no glyph is drawn narrower than a fifth of a point";
+}
+
 const QList<FieldRef> NoteColumns{{"N", "id"}, {"N", "note"}};
 
 ReportDefinition noteReport(const QString& sectionAttributes = {}, const QString& page = "A5") {
