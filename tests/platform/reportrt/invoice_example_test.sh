@@ -36,4 +36,17 @@ xmllint --html --noout "$html" 2>"$work/xmllint" && [ ! -s "$work/xmllint" ] || 
 grep -q 'Box 1207<br>Kungsgatan 42' "$html" || fail "HTML shows the address whole in one cell, with its line breaks"
 [ "$(grep -c '<td class="r">[0-9]*</td><td>' "$html")" -eq "$lines" ] ||
     fail "HTML should have one row per invoice line ($lines), not one per line of text"
+# The office formats: the address is one cell whose text keeps its line breaks.
+member() { # archive file
+    /usr/bin/python3 -c 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())' "$@"
+}
+export_as XLS "$work/invoice.xlsx" || fail "XLS export: $(cat "$work/stderr")"
+member "$work/invoice.xlsx" xl/worksheets/sheet1.xml | tr '\n' '|' | grep -q 'Kungsgatan 42|753 21 Uppsala' ||
+    fail "XLS address cell should hold the whole address with its line breaks"
+member "$work/invoice.xlsx" xl/styles.xml | grep -q 'wrapText="1"' || fail "XLS should wrap a cell of several lines"
+export_as WORD "$work/invoice.docx" || fail "WORD export: $(cat "$work/stderr")"
+member "$work/invoice.docx" word/document.xml | grep -q 'Box 1207</w:t><w:br/><w:t xml:space="preserve">Kungsgatan 42' ||
+    fail "WORD address cell should break its lines with <w:br/>"
+export_as RTF "$work/invoice.rtf" || fail "RTF export: $(cat "$work/stderr")"
+grep -q 'Box 1207\\line Kungsgatan 42' "$work/invoice.rtf" || fail "RTF address cell should break its lines with \\line"
 finish invoice_example
