@@ -74,7 +74,7 @@ void Paginator::place(std::vector<Band>&& unit) {
         }
         // A band taller than a whole page is placed anyway, overflowing, rather than looping.
         if (pageHasBody_ && y_ + band.height > bodyBottom)
-            turnPage(band);
+            turnPage();
         putBody(std::move(band));
     }
 }
@@ -89,22 +89,22 @@ void Paginator::placeCut(Band&& band) {
             // Not even its first piece fits an empty page: it overflows there.
             if (!pageHasBody_)
                 break;
-            turnPage(band);
+            turnPage();
             continue;
         }
         Band rest = splitBand(band, *std::prev(fits));
         putBody(std::move(band));
-        turnPage(rest);
+        turnPage();
         band = std::move(rest);
     }
     putBody(std::move(band));
 }
 
-void Paginator::turnPage(const Band& next) {
+void Paginator::turnPage() {
     endPage();
     startPage();
-    if (!next.abovePageHeader)
-        placePageHeader();
+    // Only the first page has anything above its page header.
+    placePageHeader();
 }
 
 void Paginator::putBody(Band&& band) {

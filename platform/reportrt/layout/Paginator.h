@@ -43,8 +43,8 @@ class Paginator : public BandSink {
     void putBody(Band&& band);
     // Places a band that may be cut: as much as fits on each page, the rest on the next.
     void placeCut(Band&& band);
-    // Ends the page and starts the next for `next`.
-    void turnPage(const Band& next);
+    // Ends the page and starts the next, with its page header.
+    void turnPage();
     void placePageHeader();
     QString pageFieldText(const ObjectDef& field) const;
 

@@ -224,6 +224,27 @@ TEST(GrowingText, ASectionTallerThanWhatIsLeftIsCutBetweenLinesAndKeepTogetherMo
     }
 }
 
+TEST(GrowingText, AReportHeaderCutAcrossPagesGoesOnBelowTheNextPageHeader) {
+    const ReportDefinition definition = readReportDefinition(QStringLiteral(R"(<report formatVersion="1">
+  <page paper="A5"/>
+  <sections>
+    <section kind="reportHeader" height="14"><text width="150" height="12" canGrow="true">%1</text></section>
+    <section kind="pageHeader" height="20"><text x="200" width="100" height="12">Head</text></section>
+  </sections>
+</report>)")
+                                                                 .arg(Prose.repeated(12))
+                                                                 .toUtf8(),
+                                                             "header.rpt");
+    const std::vector<Page> pages = layOut(definition, {});
+    ASSERT_GE(pages.size(), 2u);
+    for (std::size_t i = 1; i < pages.size(); ++i) {
+        const double headTop = find(pages[i], "Head")->rect.top();
+        EXPECT_DOUBLE_EQ(headTop, 36) << "page " << i + 1;
+        for (const PageElement* line : grownLines(pages[i]))
+            EXPECT_GE(line->rect.top(), headTop + 20) << "page " << i + 1;
+    }
+}
+
 TEST(GrowingText, GridFormatsSeeAGrownFieldWholeInOneCell) {
     const ReportDefinition definition = noteReport();
     const std::vector<Page> pages = layOut(definition, {{1, "Line one\nline two " + Prose}, {2, "short"}});
