@@ -8,6 +8,7 @@
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/common/TerminalProgress.h"
 #include "reportrt/layout/ReportLayout.h"
+#include "reportrt/pdf/PdfTextMeasure.h"
 #include "reportrt/writers/PdfExporter.h"
 
 #include <QTemporaryDir>
@@ -196,6 +197,7 @@ LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progr
     services.showParameters = [parameters = parameters_](const QString& text, const QString& format) {
         return parameters->expandText(text, format);
     };
+    services.measure = pdf::pdfTextMeasure();
     return services;
 }
 

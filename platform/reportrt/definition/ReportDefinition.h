@@ -96,6 +96,7 @@ struct ObjectDef {
     QString format;                         // DatabaseField, Summary, SpecialField: number or date format
     QString special;  // SpecialField: pageNumber, totalPages, pageNofM, printDate, printTime, recordNumber
     QString function; // Summary: sum, count, average, minimum, maximum
+    bool canGrow = false;       // objects that show text: grows downwards to show all of it
     double lineWidth = 1;       // Line, Box
     QString subreportName;      // Subreport
     QList<SubreportLink> links; // Subreport

@@ -401,6 +401,7 @@ class Reader {
             "align", {{"left", "left"}, {"center", "center"}, {"right", "right"}}, "left");
         object.format = attribute("format");
         object.lineWidth = attributeNumber("lineWidth", object.lineWidth);
+        object.canGrow = attributeBool("canGrow");
         switch (type) {
         case Type::Text:
             object.text = readText();

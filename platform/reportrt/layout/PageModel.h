@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,6 +29,10 @@ struct PagePicture {
 // How a picture fills its element's rectangle.
 enum class PictureFit { KeepProportions, Stretch, Crop };
 
+// Where a text element stands in an object's text that grew to several lines. Grid formats show
+// the first line's `value`, the whole text, in one cell and leave the next lines out.
+enum class GrownLine : std::uint8_t { None, First, Next };
+
 struct PageElement {
     enum class Kind { Text, Line, Box, Picture };
 
@@ -44,6 +49,7 @@ struct PageElement {
     QRgb background = 0;                        // fill behind the element; none while its alpha is 0
     std::shared_ptr<const PagePicture> picture; // Picture
     PictureFit fit = PictureFit::KeepProportions;
+    GrownLine grown = GrownLine::None;
 };
 
 struct Page {

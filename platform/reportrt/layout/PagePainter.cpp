@@ -9,6 +9,17 @@
 
 namespace qr::reportrt {
 
+namespace {
+
+int textFlags(const PageElement& element) {
+    const int flags = static_cast<int>(element.align | Qt::AlignTop | Qt::TextSingleLine);
+    // Lines of grown text were fitted to the PDF writer's font metrics; where the screen's hinted
+    // metrics come out a hair wider, the line shows whole rather than losing its last letter.
+    return element.grown == GrownLine::None ? flags : flags | Qt::TextDontClip;
+}
+
+} // namespace
+
 QFont pageFont(const FontDef& font) {
     QFont qfont(font.family);
     qfont.setPointSizeF(font.size);
@@ -41,9 +52,7 @@ void PagePainter::paint(QPainter& painter, const Page& page) {
         case PageElement::Kind::Text:
             painter.setFont(font(element.font, needsShaping(element.text)));
             painter.setPen(Qt::black);
-            painter.drawText(element.rect,
-                             static_cast<int>(element.align | Qt::AlignTop | Qt::TextSingleLine),
-                             element.text);
+            painter.drawText(element.rect, textFlags(element), element.text);
             break;
         case PageElement::Kind::Line:
             painter.setPen(QPen(Qt::black, element.lineWidth));

@@ -3,8 +3,11 @@
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
+#include "reportrt/layout/BandSplit.h"
 
 #include <QPageSize>
+
+#include <algorithm>
 
 namespace qr::reportrt {
 
@@ -54,29 +57,63 @@ void Paginator::place(std::vector<Band>&& unit) {
             endPage();
         startPage();
     }
-    double unitHeight = 0;
-    for (const Band& band : unit)
-        unitHeight += band.height;
+    const double unitHeight = totalHeight(unit);
     const double bodyBottom = frame_.bottom - footerHeight_;
-    if (pageHasBody_ && y_ + unitHeight > bodyBottom && unitHeight <= bodyCapacity()) {
+    // A band that may be cut fills the page before going on to the next.
+    const bool cuts = unit.size() == 1 && !unit.front().breaks.empty();
+    if (!cuts && pageHasBody_ && y_ + unitHeight > bodyBottom && unitHeight <= bodyCapacity()) {
         endPage();
         startPage();
     }
     for (Band& band : unit) {
         if (!band.abovePageHeader)
             placePageHeader();
-        // A band taller than a whole page is placed anyway, overflowing, rather than looping.
-        if (pageHasBody_ && y_ + band.height > bodyBottom) {
-            endPage();
-            startPage();
+        if (!band.breaks.empty()) {
+            placeCut(std::move(band));
+            continue;
         }
-        const double height = band.height;
-        const bool breakAfter = band.breakAfter;
-        put(std::move(band), y_);
-        y_ += height;
-        pageHasBody_ = pageHasBody_ || height > 0 || breakAfter;
-        breakPending_ = breakPending_ || breakAfter;
+        // A band taller than a whole page is placed anyway, overflowing, rather than looping.
+        if (pageHasBody_ && y_ + band.height > bodyBottom)
+            turnPage();
+        putBody(std::move(band));
     }
+}
+
+void Paginator::placeCut(Band&& band) {
+    constexpr double Tolerance = 0.001;
+    const double bodyBottom = frame_.bottom - footerHeight_;
+    while (y_ + band.height > bodyBottom + Tolerance) {
+        const auto fits =
+            std::upper_bound(band.breaks.begin(), band.breaks.end(), bodyBottom - y_ + Tolerance);
+        if (fits == band.breaks.begin()) {
+            // Not even its first piece fits an empty page: it overflows there.
+            if (!pageHasBody_)
+                break;
+            turnPage();
+            continue;
+        }
+        Band rest = splitBand(band, *std::prev(fits));
+        putBody(std::move(band));
+        turnPage();
+        band = std::move(rest);
+    }
+    putBody(std::move(band));
+}
+
+void Paginator::turnPage() {
+    endPage();
+    startPage();
+    // Only the first page has anything above its page header.
+    placePageHeader();
+}
+
+void Paginator::putBody(Band&& band) {
+    const double height = band.height;
+    const bool breakAfter = band.breakAfter;
+    put(std::move(band), y_);
+    y_ += height;
+    pageHasBody_ = pageHasBody_ || height > 0 || breakAfter;
+    breakPending_ = breakPending_ || breakAfter;
 }
 
 void Paginator::finish() {

@@ -40,6 +40,11 @@ class Paginator : public BandSink {
     void startPage();
     void endPage();
     void put(Band&& band, double y);
+    void putBody(Band&& band);
+    // Places a band that may be cut: as much as fits on each page, the rest on the next.
+    void placeCut(Band&& band);
+    // Ends the page and starts the next, with its page header.
+    void turnPage();
     void placePageHeader();
     QString pageFieldText(const ObjectDef& field) const;
 

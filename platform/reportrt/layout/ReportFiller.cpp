@@ -202,6 +202,11 @@ void ReportFiller::placeSections(Kind kind, int group) {
         for (Band& band : bands)
             band.abovePageHeader = kind == Kind::ReportHeader;
         if (section.keepTogether || bands.size() == 1) {
+            // A kept section moves whole where it fits a page; a taller one is cut between lines of
+            // grown text.
+            if (section.keepTogether && totalHeight(bands) <= keepCapacity_)
+                for (Band& band : bands)
+                    band.breaks.clear();
             pass(std::move(bands));
             continue;
         }
@@ -254,12 +259,16 @@ std::vector<Band> ReportFiller::layoutSection(const SectionDef& section, BandRol
             subreports.push_back(&object);
     std::sort(subreports.begin(), subreports.end(),
               [](const ObjectDef* a, const ObjectDef* b) { return a->y < b->y; });
+    std::optional<SectionGrowth> growth = growthOf(section, role);
+    SectionGrowth* growing = growth ? &*growth : nullptr;
     std::vector<Band> bands(1);
     bands.front().height = section.height;
     bands.front().elements.reserve(section.objects.size());
     if (subreports.empty()) {
         for (const ObjectDef& object : section.objects)
-            addObject(bands.front(), object, role, section);
+            addObject(bands.front(), object, role, section, growing);
+        if (growing)
+            growing->apply(bands.front());
         return bands;
     }
     // A subreport grows its section: what lies above it stays above, what lies below moves down.
@@ -273,14 +282,31 @@ std::vector<Band> ReportFiller::layoutSection(const SectionDef& section, BandRol
         if (object.type == ObjectDef::Type::Subreport)
             continue;
         if (object.y >= subreportsEnd) {
-            addObject(below, object, role, section);
-            below.elements.back().rect.translate(0, -subreportsEnd);
+            const std::size_t first = below.elements.size();
+            addObject(below, object, role, section, growing);
+            for (std::size_t i = first; i < below.elements.size(); ++i)
+                below.elements[i].rect.translate(0, -subreportsEnd);
         } else {
-            addObject(bands.front(), object, role, section);
+            addObject(bands.front(), object, role, section, growing);
         }
+    }
+    if (growing) {
+        growing->apply(bands.front());
+        growing->apply(below);
     }
     bands.push_back(std::move(below));
     return bands;
+}
+
+std::optional<SectionGrowth> ReportFiller::growthOf(const SectionDef& section, BandRole role) const {
+    // Page headers and footers keep their height: the page's body is measured by it.
+    if (role == BandRole::PageHeader || role == BandRole::PageFooter ||
+        std::none_of(section.objects.begin(), section.objects.end(),
+                     [](const ObjectDef& object) { return object.canGrow; }))
+        return std::nullopt;
+    if (!services_.measure)
+        raise(runtime::errors::Internal, QStringLiteral("the layout has no way to measure growing text"));
+    return SectionGrowth(*services_.measure);
 }
 
 const std::map<QString, SummaryTotal>& ReportFiller::summaryTotals(const SectionDef& section) {
@@ -291,7 +317,8 @@ const std::map<QString, SummaryTotal>& ReportFiller::summaryTotals(const Section
     return totals_[scope];
 }
 
-void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role, const SectionDef& section) {
+void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role, const SectionDef& section,
+                             SectionGrowth* growth) {
     using Type = ObjectDef::Type;
     PageElement element;
     element.role = role;
@@ -339,6 +366,10 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
         element.kind = PageElement::Kind::Box;
         break;
     case Type::Subreport:
+        return;
+    }
+    if (growth && object.canGrow && element.kind == PageElement::Kind::Text && !isPageField(object)) {
+        growth->addLines(band, std::move(element));
         return;
     }
     element.text = textThatCanShow(element.text, element.rect.width(), element.font.size);

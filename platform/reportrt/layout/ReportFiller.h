@@ -2,6 +2,7 @@
 
 #include "reportrt/definition/RecordCursor.h"
 #include "reportrt/layout/Band.h"
+#include "reportrt/layout/SectionGrowth.h"
 #include "reportrt/layout/SummaryTotal.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace qr::reportrt {
 
@@ -33,6 +35,8 @@ struct LayoutServices {
     std::function<QString(const QString& text, const QString& format)> showParameters;
     // Called after each record; returns false when the user cancels.
     std::function<bool(qlonglong records)> progress;
+    // Measures the text of objects that grow; reports without them need none.
+    std::shared_ptr<TextMeasure> measure;
 };
 
 // The totals of each group as it closed, in order, for each group level. A first pass collects
@@ -62,7 +66,9 @@ class ReportFiller {
   private:
     void placeSections(SectionDef::Kind kind, int group);
     std::vector<Band> layoutSection(const SectionDef& section, BandRole role);
-    void addObject(Band& band, const ObjectDef& object, BandRole role, const SectionDef& section);
+    void addObject(Band& band, const ObjectDef& object, BandRole role, const SectionDef& section,
+                   SectionGrowth* growth);
+    std::optional<SectionGrowth> growthOf(const SectionDef& section, BandRole role) const;
     const std::map<QString, SummaryTotal>& summaryTotals(const SectionDef& section);
     void addSubreport(std::vector<Band>& bands, const ObjectDef& object);
     void pass(std::vector<Band>&& unit);

@@ -14,7 +14,7 @@ size_t qHash(const ElementStyle& style, size_t seed) {
     const auto number = [](auto item) { return static_cast<int>(item); };
     return qHashMulti(seed, number(style.kind), number(style.role), style.font.family, style.font.size,
                       style.font.bold, style.font.italic, style.align.toInt(), style.format, style.lineWidth,
-                      style.color, style.background, number(style.fit));
+                      style.color, style.background, number(style.fit), number(style.grown));
 }
 
 bool KeptPicture::operator==(const KeptPicture& other) const {
@@ -40,7 +40,7 @@ StoredPage::StoredPage(const Page& page, SharedPageParts& parts)
     for (std::size_t index = 0; index < page.elements.size(); ++index) {
         // Naming every field makes one added to PageElement fail to compile here until it is kept.
         const auto& [kind, role, rect, text, font, align, value, format, lineWidth, color, background,
-                     picture, fit] = page.elements[index];
+                     picture, fit, grown] = page.elements[index];
         text_.append(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
         // A page count's text changes when the document is finished; its value does not.
         const QString& sameText = countsPages[index] ? NoText : text;
@@ -51,7 +51,7 @@ StoredPage::StoredPage(const Page& page, SharedPageParts& parts)
         stored.bottom = static_cast<float>(rect.bottom());
         stored.textEnd = static_cast<std::uint32_t>(text_.size());
         stored.style =
-            parts.styles.intern({kind, role, font, align, format, lineWidth, color, background, fit});
+            parts.styles.intern({kind, role, font, align, format, lineWidth, color, background, fit, grown});
         stored.value = static_cast<std::uint32_t>(storeValue(value, sameText, extras_, parts.otherValues));
         stored.hasPicture = picture != nullptr;
         if (picture)
@@ -109,6 +109,7 @@ Page StoredPage::decoded(const SharedPageParts& parts, const QString& pageCount)
         if (stored.hasPicture)
             element.picture = parts.pictures[extras.read<std::uint32_t>()].picture;
         element.fit = style.fit;
+        element.grown = style.grown;
         if (stored.countsPages && pageCount.isEmpty())
             page.pendingPageCount.push_back(static_cast<int>(index));
     });

@@ -26,6 +26,7 @@ struct ElementStyle {
     QRgb color = 0;
     QRgb background = 0;
     PictureFit fit = PictureFit::KeepProportions;
+    GrownLine grown = GrownLine::None;
 
     bool operator==(const ElementStyle&) const = default;
 };

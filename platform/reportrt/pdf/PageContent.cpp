@@ -110,17 +110,12 @@ void PageContent::text(const PageElement& element) {
     const ShapedText* shaped = nullptr;
     double width = 0;
     bool actualText = false;
-    // As in Qt, the line is as high as the highest of the fonts drawn in it.
     LineMetrics line = style.line;
     forEachPiece(element.text, [&](const QString& piece) {
         shaped = &shaper_.shape(piece, style);
         width += shaped->width;
         actualText = actualText || shaped->needsActualText;
-        for (const GlyphRun& run : shaped->runs)
-            if (run.font.program != style.primary.program) {
-                const LineMetrics font = run.font.program->lineMetrics(size);
-                line = {std::max(line.ascent, font.ascent), std::max(line.descent, font.descent)};
-            }
+        line = tallestLine(*shaped, style, line);
     });
 
     const QRectF& r = element.rect;

@@ -85,6 +85,15 @@ void reorder(std::vector<Item>& items) {
 
 } // namespace
 
+LineMetrics tallestLine(const ShapedText& shaped, const FontStyle& style, LineMetrics line) {
+    for (const GlyphRun& run : shaped.runs)
+        if (run.font.program != style.primary.program) {
+            const LineMetrics font = run.font.program->lineMetrics(style.font.size);
+            line = {std::max(line.ascent, font.ascent), std::max(line.descent, font.descent)};
+        }
+    return line;
+}
+
 std::size_t TextShaper::KeyHash::operator()(const Key& key) const {
     return qHash(key.text) ^ std::hash<const void*>()(key.style);
 }

@@ -30,6 +30,10 @@ struct ShapedText {
     bool needsActualText = false;
 };
 
+// As in Qt, a line is as high as the highest of the fonts drawn in it: `line` raised to those of
+// the shaped text.
+LineMetrics tallestLine(const ShapedText& shaped, const FontStyle& style, LineMetrics line);
+
 // Turns the text of a page element into glyphs, as Qt would draw it on one line: scripts that need
 // it are shaped with HarfBuzz in their reading order, other text maps character by character, so
 // no ligature hides the letters from a reader's search; characters the font lacks come from

@@ -145,10 +145,16 @@ void DocxExporter::writeCell(int column, const GridCell* cell) {
         xml_.writeEmptyElement(WordNamespace, "sz");
         xml_.writeAttribute(WordNamespace, "val", QString::number(std::lround(element.font.size * 2)));
         xml_.writeEndElement();
-        xml_.writeStartElement(WordNamespace, "t");
-        xml_.writeAttribute("xml:space", "preserve");
-        xml_.writeCharacters(cell->text);
-        xml_.writeEndElement();
+        // Text that grew keeps its line breaks.
+        const QStringList lines = cell->text.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                xml_.writeEmptyElement(WordNamespace, "br");
+            xml_.writeStartElement(WordNamespace, "t");
+            xml_.writeAttribute("xml:space", "preserve");
+            xml_.writeCharacters(lines[i]);
+            xml_.writeEndElement();
+        }
         xml_.writeEndElement();
     }
     xml_.writeEndElement();

@@ -1,5 +1,6 @@
 #include "reportrt/writers/GridBuilder.h"
 
+#include "reportrt/common/ValueFormat.h"
 #include "reportrt/layout/Paginator.h"
 
 #include <algorithm>
@@ -26,6 +27,11 @@ QString markupSafe(const QString& text) {
             safe[i] = QChar::ReplacementCharacter;
     }
     return safe;
+}
+
+// The first line of a text that grew holds the whole text, line breaks and all, as its value.
+QString wholeText(const PageElement& element) {
+    return element.grown == GrownLine::First ? formatValue(element.value, element.format) : element.text;
 }
 
 bool holdsText(ObjectDef::Type type) {
@@ -82,7 +88,8 @@ std::vector<GridRow> GridBuilder::rows(const Page& page) {
     for (const PageElement& element : page.elements) {
         const bool wanted =
             element.role == BandRole::PageHeader ? keepHeader : element.role != BandRole::PageFooter;
-        if (wanted && element.kind == PageElement::Kind::Text)
+        // A text that grew is one cell, made from its first line.
+        if (wanted && element.kind == PageElement::Kind::Text && element.grown != GrownLine::Next)
             texts.push_back(&element);
     }
     std::stable_sort(texts.begin(), texts.end(), [](const PageElement* a, const PageElement* b) {
@@ -99,11 +106,12 @@ std::vector<GridRow> GridBuilder::rows(const Page& page) {
         const int column = columnOf(element->rect.left());
         const auto at =
             std::find_if(cells.begin(), cells.end(), [&](const GridCell& c) { return c.column >= column; });
+        const QString text = markupSafe(wholeText(*element));
         if (at != cells.end() && at->column == column) {
-            at->text += ' ' + markupSafe(element->text);
+            at->text += ' ' + text;
             continue;
         }
-        cells.insert(at, GridCell{column, element, markupSafe(element->text)});
+        cells.insert(at, GridCell{column, element, text});
     }
     return rows;
 }

@@ -49,7 +49,9 @@ void HtmlExporter::writeRow(const GridRow& row) {
     for (const GridCell& cell : row.cells) {
         for (; column < cell.column; ++column)
             html += QStringLiteral("<%1></%1>").arg(cellTag);
-        html += QStringLiteral("<%1%2>%3</%1>").arg(cellTag, cellClasses(cell), cell.text.toHtmlEscaped());
+        // Text that grew keeps its line breaks.
+        const QString text = cell.text.toHtmlEscaped().replace('\n', QStringLiteral("<br>"));
+        html += QStringLiteral("<%1%2>%3</%1>").arg(cellTag, cellClasses(cell), text);
         ++column;
     }
     for (; column < grid_.columnStarts().size(); ++column)

@@ -22,7 +22,9 @@ int column(double x) {
 
 void put(QString& line, const PageElement& element) {
     const int width = std::max(1, static_cast<int>(element.rect.width() / CharacterWidth));
-    const QString text = element.text.left(width);
+    // The lines of grown text were fitted to their font, not to this pitch: cutting one would lose
+    // text that every other format shows, so it runs on and pushes what follows to the right.
+    const QString text = element.grown == GrownLine::None ? element.text.left(width) : element.text;
     int start = column(element.rect.left());
     if (element.align & Qt::AlignRight)
         start = column(element.rect.right()) - static_cast<int>(text.size());

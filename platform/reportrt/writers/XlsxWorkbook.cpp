@@ -71,7 +71,7 @@ void XlsxWorkbook::setColumnWidth(int column, double points) {
 
 lxw_format* XlsxWorkbook::format(const CellStyle& style) {
     const int align = style.align & Qt::AlignRight ? 2 : style.align & Qt::AlignHCenter ? 1 : 0;
-    const auto key = std::make_tuple(style.bold, style.italic, align, style.format);
+    const auto key = std::make_tuple(style.bold, style.italic, align, style.format, style.wrap);
     if (const auto found = formats_.find(key); found != formats_.end())
         return found->second;
     lxw_format* format = workbook_add_format(workbook_);
@@ -85,12 +85,15 @@ lxw_format* XlsxWorkbook::format(const CellStyle& style) {
         format_set_align(format, LXW_ALIGN_CENTER);
     if (!style.format.isEmpty())
         format_set_num_format(format, style.format.toUtf8().constData());
+    if (style.wrap)
+        format_set_text_wrap(format);
     return formats_[key] = format;
 }
 
 void XlsxWorkbook::writeText(int row, int column, const QString& text, const CellStyle& style) {
     CellStyle plain = style;
     plain.format.clear();
+    plain.wrap = text.contains('\n');
     check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
                                  text.toUtf8().constData(), format(plain)));
 }

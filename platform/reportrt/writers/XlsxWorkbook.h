@@ -16,7 +16,8 @@ struct CellStyle {
     bool bold = false;
     bool italic = false;
     Qt::Alignment align = Qt::AlignLeft;
-    QString format; // the report's number or date format; empty for the spreadsheet's own
+    QString format;    // the report's number or date format; empty for the spreadsheet's own
+    bool wrap = false; // lines shown as they break
 };
 
 // One worksheet of an Office Open XML workbook, written row by row with little memory.
@@ -41,7 +42,7 @@ class XlsxWorkbook {
 
     lxw_workbook* workbook_;
     lxw_worksheet* sheet_;
-    std::map<std::tuple<bool, bool, int, QString>, lxw_format*> formats_;
+    std::map<std::tuple<bool, bool, int, QString, bool>, lxw_format*> formats_;
 };
 
 } // namespace qr::reportrt

@@ -210,6 +210,28 @@ TEST(Layout, SubreportsShowTheirLinkedRecordsInsideTheirSectionAndPushWhatFollow
     EXPECT_DOUBLE_EQ(a2->rect.top(), 36 + 14 + 12);
 }
 
+TEST(Layout, ASectionTallerThanAPageGoesOnWithThePageHeaderOnTopOfEachPage) {
+    const ReportDefinition definition = report(QStringLiteral(R"(
+        <section kind="pageHeader" height="20"><text width="100" height="12">Head</text></section>
+        <section kind="details" height="30" keepTogether="true">
+          <field source="S.region" width="100" height="12"/>
+          <subreport name="Notes" y="14" width="200" height="10">
+            <link field="S.region" subreportField="L.region"/>
+          </subreport>
+        </section>)"),
+                                               QStringLiteral(R"(<page paper="A5"/>
+        <subreports><subreport name="Notes"><sections>
+          <section kind="details" height="12"><field source="L.note" width="100" height="10"/></section>
+        </sections></subreport></subreports>)"));
+    Rows notes;
+    for (int i = 1; i <= 60; ++i)
+        notes.append({"A", QStringLiteral("a%1").arg(i)});
+    const std::vector<Page> pages = layOut(definition, salesRows(1, {"A"}), notes);
+    ASSERT_GE(pages.size(), 2u);
+    for (const Page& page : pages)
+        EXPECT_EQ(texts(page).front(), "Head") << "page " << page.number;
+}
+
 TEST(Layout, ASubreportGroupHeaderShowsTheTotalsOfItsGroup) {
     const ReportDefinition definition = report(QStringLiteral(R"(
         <section kind="details" height="30">

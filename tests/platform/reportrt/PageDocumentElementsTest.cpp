@@ -24,7 +24,7 @@ PageElement text(QString shown, QVariant value = {}) {
 void expectSameElement(const PageElement& actual, const PageElement& expected) {
     // Naming every field: a field added to PageElement fails to compile here until it is compared.
     const auto& [kind, role, rect, shown, font, align, value, format, lineWidth, color, background, shared,
-                 fit] = expected;
+                 fit, grown] = expected;
     EXPECT_EQ(actual.kind, kind);
     EXPECT_EQ(actual.role, role);
     EXPECT_EQ(actual.rect, rect);
@@ -45,6 +45,7 @@ void expectSameElement(const PageElement& actual, const PageElement& expected) {
         EXPECT_EQ(actual.picture->mimeType, shared->mimeType);
     }
     EXPECT_EQ(actual.fit, fit);
+    EXPECT_EQ(actual.grown, grown);
 }
 
 // Every kind of element, every field set away from its default, and values of each type.
@@ -59,6 +60,11 @@ std::vector<PageElement> everyKindOfElement() {
     styled.color = qRgb(200, 0, 0);
     styled.background = qRgba(0, 0, 255, 128);
     elements.push_back(styled);
+    for (const GrownLine grown : {GrownLine::First, GrownLine::Next}) {
+        PageElement line = text("a grown line");
+        line.grown = grown;
+        elements.push_back(line);
+    }
     for (const QString& shown : {QStringLiteral("Ærøskøbing – 東京 🙂"),
                                  QStringLiteral("\uFEFFmarked"), QString(), QStringLiteral("")})
         elements.push_back(text(shown, shown));
