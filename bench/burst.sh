@@ -6,7 +6,7 @@
 #     SAMPLE customers (default 100) and scaled to KEYS;
 #  2. one burst run mailing every statement to an SMTP server on 127.0.0.1 through one session,
 #     against one run per message (each its own session), sampled the same way;
-#  3. four shares started side by side against one worker.
+#  3. four shares started side by side against one worker, and the records one share reads.
 # Peak memory is GNU time's maximum resident set size.
 # Usage: bench/burst.sh [build folder]  (default: builds build-release)
 set -euo pipefail
@@ -96,3 +96,9 @@ quarter=$(seconds "$quillrun" -b -rn "$report" -d EXPORT -ft PDF -fn "$work/quar
     -burst '{Customers.customer_id}' -share 0/4)
 echo "share 0/4 alone: ${quarter}s for $(ls "$work/quarter" | wc -l) documents, its query keeping \
 $(sqlite3 "$work/sales.db" "select count(*) from orders where customer_id % 4 = 0") of $(sqlite3 "$work/sales.db" "select count(*) from orders") records"
+# A text key's share is kept in the database too: MD5 of the key's text, its first 60 bits modulo N.
+text_share=$(sqlite3 "$work/sales.db" "select c.name from orders o join customers c using (customer_id)" |
+    /usr/bin/python3 -c '
+import hashlib, sys
+print(sum(int(hashlib.md5(line.rstrip("\n").encode()).hexdigest()[:15], 16) % 4 == 0 for line in sys.stdin))')
+echo "share 0/4 by {Customers.name} keeps $text_share of $(sqlite3 "$work/sales.db" "select count(*) from orders") records in its query"

@@ -27,7 +27,8 @@ class BurstDocument {
     virtual const std::string& key() const = 0;
     // A requested field's value on the document's first record, as data text; empty for null.
     virtual std::string fieldText(const std::string& field) const = 0;
-    // Writes the document in the format the report's export options name, to this file.
+    // Writes the document in the format the report's export options name, for this file; the file
+    // is in place once the report's commitFiles has returned.
     virtual void exportTo(const std::string& fileName) = 0;
 };
 
@@ -39,6 +40,11 @@ class BurstableReport {
     // Hands each key's document to `deliver`, in key order. A null key is refused with qr::Error
     // 20534 before any document is handed over (null keys sort first).
     virtual void burst(const BurstRequest& request, const std::function<void(BurstDocument&)>& deliver) = 0;
+    // Puts every file exported since the last call in place and on disk, waiting for the disk once
+    // for all of them. Throws qr::Error 20550 when they cannot be, leaving their names as they were.
+    virtual void commitFiles() = 0;
+    // Gives up the files exported since the last commit; their names stay as they were.
+    virtual void discardFiles() = 0;
 };
 
 } // namespace qr::runtime

@@ -193,13 +193,19 @@ void StoreMessage::send() {
         open.push_back(std::make_unique<OpenAttachment>(sourcePath));
         content_.attachments.push_back({name, open.back()->fd()});
     }
-    // Kept in the outbox until accepted, so a refused message is not lost.
+    // Kept in the outbox until accepted, so a refused message is not lost. Only a message that stays
+    // there needs the disk's wait: an accepted one moves on to the sent items at once.
     path_ = state_->store.add(
-        MaildirStore::Outbox, [this](int fd) { writeMimeMessage(content_, fd); }, true);
+        MaildirStore::Outbox, [this](int fd) { writeMimeMessage(content_, fd); }, true, false);
     std::vector<std::string> recipients;
     for (const MailAddress& to : content_.to)
         recipients.push_back(to.address);
-    state_->submit(path_, recipients);
+    try {
+        state_->submit(path_, recipients);
+    } catch (...) {
+        MaildirStore::keep(path_);
+        throw;
+    }
 }
 
 class StoreFolder : public Folder {

@@ -117,7 +117,7 @@ std::vector<std::string> MaildirStore::childFolders(const std::string& parentId)
 }
 
 std::string MaildirStore::add(const std::string& folderId, const std::function<void(int fd)>& write,
-                              bool seen) const {
+                              bool seen, bool synced) const {
     ensureFolder(folderId);
     const std::string folder = folderPath(folderId);
     const std::string name = uniqueName();
@@ -136,7 +136,7 @@ std::string MaildirStore::add(const std::string& folderId, const std::function<v
         unlink(temporary.c_str());
         throw;
     }
-    if (fsync(fd) != 0 || close(fd) != 0) {
+    if ((synced && fsync(fd) != 0) || close(fd) != 0) {
         const int error = errno;
         unlink(temporary.c_str());
         fail("cannot write", temporary, error);
@@ -212,6 +212,16 @@ std::string MaildirStore::read(const std::string& messagePath) {
     if (!in)
         fail("cannot read", messagePath);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void MaildirStore::keep(const std::string& messagePath) {
+    for (const std::string& path : {messagePath, fs::path(messagePath).parent_path().string()}) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    }
 }
 
 std::string folderDisplayName(const std::string& folderId) {

@@ -28,8 +28,10 @@ class MaildirStore {
 
     // Stores the message that `write` writes to the open file, as new (unseen) or seen; returns its
     // path. Whatever `write` throws leaves nothing behind; a std::system_error becomes the store's
-    // error naming the file in the store.
-    std::string add(const std::string& folderId, const std::function<void(int fd)>& write, bool seen) const;
+    // error naming the file in the store. The message is on disk when this returns unless `synced`
+    // is false: then it is in place for this machine's readers, and keep() makes it durable.
+    std::string add(const std::string& folderId, const std::function<void(int fd)>& write, bool seen,
+                    bool synced = true) const;
     // Stores a copy of the message in the file.
     std::string addCopy(const std::string& folderId, const std::string& messagePath, bool seen) const;
     // The paths of the folder's messages, oldest first.
@@ -38,6 +40,9 @@ class MaildirStore {
     std::string move(const std::string& messagePath, const std::string& folderId, bool seen) const;
 
     static std::string read(const std::string& messagePath);
+    // Makes a message added unsynced durable where it lies, as far as the disk lets it: the caller is
+    // already failing for another reason.
+    static void keep(const std::string& messagePath);
 
   private:
     std::string folderPath(const std::string& folderId) const;

@@ -3,32 +3,13 @@
 #include "api/ReportErrors.h"
 #include "reportrt/common/FieldText.h"
 #include "reportrt/common/RuntimeSource.h"
+#include "reportrt/data/KeyShare.h"
 
 #include <QSet>
-
-#include <cmath>
 
 namespace qr::reportrt {
 
 namespace {
-
-// Whole numbers by value, so that the database can take the same share; other keys by FNV-1a of
-// their text, which is the same on every machine.
-int shareOf(const QVariant& key, const QString& keyText, int shareCount) {
-    if (isNumber(key)) {
-        const double number = key.toDouble();
-        if (std::isfinite(number) && number == std::trunc(number)) {
-            const auto whole = static_cast<qint64>(number);
-            return static_cast<int>(((whole % shareCount) + shareCount) % shareCount);
-        }
-    }
-    quint64 hash = 14695981039346656037ULL;
-    for (const char byte : keyText.toUtf8()) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 1099511628211ULL;
-    }
-    return static_cast<int>(hash % static_cast<quint64>(shareCount));
-}
 
 class KeyDocument : public runtime::BurstDocument {
   public:
@@ -78,8 +59,11 @@ FieldRef burstField(const std::string& name) {
 void burstReport(RecordSource& records, const runtime::BurstRequest& request,
                  const std::function<void(const std::string& fileName)>& exportTo,
                  const std::function<void(runtime::BurstDocument&)>& deliver) {
-    RecordSplit split{burstField(request.keyField), request.shareIndex, request.shareCount, false};
-    split.shareInDatabase = records.lookUp(split.key).kind == ValueKind::Number;
+    RecordSplit split{burstField(request.keyField), request.shareIndex, request.shareCount};
+    const ValueKind keyKind = records.lookUp(split.key).kind;
+    split.kind = keyKind == ValueKind::Number ? RecordSplit::Key::WholeNumber
+                 : keyKind == ValueKind::Text ? RecordSplit::Key::Text
+                                              : RecordSplit::Key::Other;
 
     QList<FieldRef> wanted{split.key};
     for (const std::string& name : request.shownFields)
@@ -96,6 +80,7 @@ void burstReport(RecordSource& records, const runtime::BurstRequest& request,
     data.columns = cursor->columns();
     QSet<QString> done;
     QString key;
+    bool inShare = true;
     const auto handOver = [&] {
         if (data.rows.isEmpty())
             return;
@@ -121,8 +106,11 @@ void burstReport(RecordSource& records, const runtime::BurstRequest& request,
                                      "sort order of %2")
                           .arg(text, split.key.qualifiedName()));
             key = text;
+            // The database may have kept the share already; asking again costs one hash per key.
+            inShare = split.kind == RecordSplit::Key::WholeNumber || split.shareCount == 1 ||
+                      textKeyShare(text, split.shareCount) == split.shareIndex;
         }
-        if (!split.shareInDatabase && shareOf(value, text, split.shareCount) != split.shareIndex)
+        if (!inShare)
             continue;
         QList<QVariant> row;
         row.reserve(fields.size());

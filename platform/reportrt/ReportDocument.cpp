@@ -244,6 +244,13 @@ void ReportDocument::exportReport(std::optional<bool> promptUser) {
     if (exportOptions_.destinationType() != runtime::code(runtime::ExportDestination::DiskFile))
         raise(runtime::errors::NotAvailable, QStringLiteral("export destination type %1 is not available")
                                                  .arg(exportOptions_.destinationType()));
+    writeExport([](const QString& path, const std::function<void(QIODevice&)>& write) {
+        writeFileAtomically(path, write);
+    });
+}
+
+void ReportDocument::writeExport(
+    const std::function<void(const QString&, const std::function<void(QIODevice&)>&)>& store) {
     const ExportWriter write = exportWriter(exportOptions_.formatType());
     const ExportInput input{
         definition_,
@@ -252,8 +259,7 @@ void ReportDocument::exportReport(std::optional<bool> promptUser) {
         exportOptions_,
         [this](PageExporter& exporter) { writePages(exporter); },
         [this](QIODevice& out, const QString& folder) { writeWithSavedData(out, folder); }};
-    writeFileAtomically(QString::fromStdString(exportOptions_.diskFileName()),
-                        [&](QIODevice& out) { write(input, out); });
+    store(QString::fromStdString(exportOptions_.diskFileName()), [&](QIODevice& out) { write(input, out); });
 }
 
 std::string ReportDocument::burstFieldProblem(const std::string& field) {
@@ -266,12 +272,15 @@ std::string ReportDocument::burstFieldProblem(const std::string& field) {
 
 void ReportDocument::burst(const runtime::BurstRequest& request,
                            const std::function<void(runtime::BurstDocument&)>& deliver) {
+    settleParameters();
     laidOut_.reset();
     burstReport(
         records_, request,
         [this](const std::string& fileName) {
             exportOptions_.setDiskFileName(fileName);
-            exportReport(false);
+            writeExport([this](const QString& path, const std::function<void(QIODevice&)>& write) {
+                burstFiles_.write(path, write);
+            });
         },
         deliver);
 }

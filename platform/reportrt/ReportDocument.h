@@ -7,6 +7,7 @@
 #include "reportrt/RecordSource.h"
 #include "reportrt/RuntimeEnvironment.h"
 #include "reportrt/Subreports.h"
+#include "reportrt/common/AtomicFile.h"
 #include "reportrt/layout/ReportFiller.h"
 #include "reportrt/writers/PageExporter.h"
 
@@ -60,6 +61,8 @@ class ReportDocument : public runtime::Report,
     std::string burstFieldProblem(const std::string& field) override;
     void burst(const runtime::BurstRequest& request,
                const std::function<void(runtime::BurstDocument&)>& deliver) override;
+    void commitFiles() override { burstFiles_.commit(); }
+    void discardFiles() override { burstFiles_.discard(); }
 
     const ReportDefinition& definition() const { return definition_; }
     RecordSource& records() { return records_; }
@@ -80,6 +83,9 @@ class ReportDocument : public runtime::Report,
     std::unique_ptr<ProgressReport> startProgress();
     LayoutServices layoutServices(const PagedReport::Progress& progress);
     void writeWithSavedData(QIODevice& out, const QString& targetFolder);
+    // Writes the export the options name through `store` (a file's name and what goes in it).
+    void
+    writeExport(const std::function<void(const QString&, const std::function<void(QIODevice&)>&)>& store);
 
     const ReportDefinition& definition_;
     QString reportFolder_;
@@ -94,6 +100,8 @@ class ReportDocument : public runtime::Report,
     ReportExportOptions exportOptions_;
     QByteArray sourceText_;
     std::shared_ptr<const PageDocument> laidOut_;
+    // A burst's documents not yet committed.
+    FileBatch burstFiles_;
     bool prompting_ = true;
 };
 

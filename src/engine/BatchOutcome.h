@@ -4,7 +4,8 @@
 
 namespace qr {
 
-// How a batch run ended when no runtime failure stopped it. `value` is the offending job value.
+// How a batch run ended when no runtime failure stopped it. `value` is the offending job value, or
+// for a delivered run what it did, when that is worth a line.
 struct BatchOutcome {
     enum class Kind {
         Delivered,

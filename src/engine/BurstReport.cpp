@@ -7,6 +7,7 @@
 #include "mail/clsEmailWrapper.h"
 #include "util/Text.h"
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -40,6 +41,21 @@ std::optional<ShareOfKeys> parseShare(const std::string& text) {
         return {};
     return share;
 }
+
+// A batch waits for the disk once; its size and age bound what a crash leaves unrecorded.
+constexpr std::size_t BatchDocuments = 64;
+constexpr auto BatchTime = std::chrono::seconds(1);
+
+struct BurstCounts {
+    int delivered = 0;
+    int skipped = 0;
+    int failed = 0;
+
+    std::string summary() const {
+        return std::to_string(delivered) + " documents delivered, " + std::to_string(skipped) +
+               " skipped (delivered before), " + std::to_string(failed) + " failed";
+    }
+};
 
 std::string oneLine(std::string value) {
     for (char& c : value)
@@ -114,50 +130,97 @@ BatchOutcome clsCrystalReports::BurstReport() {
     if (mailing)
         if (BatchOutcome started = StartMail(mail); !started.delivered())
             return started;
-    std::string refused;
-    burstable->burst(request, [&](runtime::BurstDocument& document) {
-        const auto value = [&](const std::string& field) { return document.fieldText(field); };
+    // Documents go out a batch at a time: their files reach the disk together, then their mail goes
+    // through the session, then the journal records the batch in one transaction.
+    struct Pending {
+        std::string key;
+        std::string file;
         std::vector<std::string> addresses;
+        std::string subject;
+        // Why the document is not sent; it was not written either.
         std::string problem;
+    };
+    std::vector<Pending> batch;
+    auto batchStarted = std::chrono::steady_clock::now();
+    BurstCounts counts;
+    std::string refused;
+    bool delivering = false;
+    const auto deliverBatch = [&] {
+        delivering = true;
+        burstable->commitFiles();
+        std::vector<DeliveryJournal::Delivery> done;
+        const auto record = [&] {
+            if (journal)
+                journal->record(done);
+        };
+        for (const Pending& document : batch) {
+            std::string problem = document.problem;
+            if (problem.empty() && mailing) {
+                mail.ClearAttachments();
+                mail.AddAttachment(document.file);
+                mail.MsgSubject = document.subject;
+                const MailResult sent = SendToRecipients(mail, document.addresses,
+                                                         journal ? journal->messageIdLeft(document.key) : "");
+                if (sent.storeFailure) {
+                    record();
+                    throw *sent.storeFailure;
+                }
+                problem = sent.refused;
+            }
+            if (!problem.empty())
+                refused += (refused.empty() ? "" : "; ") + ("key " + document.key + ": " + problem);
+            ++(problem.empty() ? counts.delivered : counts.failed);
+            done.push_back({document.key, problem.empty(), problem.empty() ? document.file : problem});
+        }
+        record();
+        batch.clear();
+        batchStarted = std::chrono::steady_clock::now();
+        delivering = false;
+    };
+    const auto deliver = [&](runtime::BurstDocument& document) {
+        const auto value = [&](const std::string& field) { return document.fieldText(field); };
+        Pending pending;
+        pending.key = document.key();
         for (const std::string& recipient : recipients) {
             const FieldPattern pattern(recipient);
-            addresses.push_back(pattern.fill(value));
-            if (pattern.hasFields() && problem.empty())
-                if (const std::string why = singleAddressProblem(addresses.back()); !why.empty())
-                    problem = "the address \"" + addresses.back() + "\" " + why;
+            pending.addresses.push_back(pattern.fill(value));
+            if (pattern.hasFields() && pending.problem.empty())
+                if (const std::string why = singleAddressProblem(pending.addresses.back()); !why.empty())
+                    pending.problem = "the address \"" + pending.addresses.back() + "\" " + why;
         }
-        const std::string& key = document.key();
-        const auto fail = [&](const std::string& why) {
-            refused += (refused.empty() ? "" : "; ") + ("key " + key + ": " + why);
-            if (journal)
-                journal->recordFailed(key, why);
-        };
         // Named before the journal is asked, so that a clash with a key delivered earlier still shows.
-        const std::string file = files.fileFor(key, value);
-        if (journal && journal->delivered(key))
+        pending.file = files.fileFor(pending.key, value);
+        if (journal && journal->delivered(pending.key)) {
+            ++counts.skipped;
             return;
-        if (!problem.empty())
-            return fail(problem);
-        document.exportTo(file);
-        if (mailing) {
-            mail.ClearAttachments();
-            mail.AddAttachment(file);
-            mail.MsgSubject = subject.fill([&](const std::string& field) { return oneLine(value(field)); });
-            const MailResult sent =
-                SendToRecipients(mail, addresses, journal ? journal->messageIdLeft(key) : "");
-            if (sent.storeFailure)
-                throw *sent.storeFailure;
-            if (!sent.refused.empty())
-                return fail(sent.refused);
         }
-        if (journal)
-            journal->recordDelivered(key, file);
-    });
+        if (pending.problem.empty()) {
+            document.exportTo(pending.file);
+            pending.subject = subject.fill([&](const std::string& field) { return oneLine(value(field)); });
+        }
+        batch.push_back(std::move(pending));
+        if (batch.size() >= BatchDocuments || std::chrono::steady_clock::now() - batchStarted >= BatchTime)
+            deliverBatch();
+    };
+    try {
+        burstable->burst(request, deliver);
+        deliverBatch();
+    } catch (...) {
+        // What was finished before the failure still goes out, unless delivering it was what failed.
+        if (!delivering) {
+            try {
+                deliverBatch();
+            } catch (const Error&) {
+            }
+        }
+        burstable->discardFiles();
+        throw;
+    }
     if (mailing)
         mail.EndSession();
     if (!refused.empty())
         return {Outcome::MailFailed, refused};
-    return {};
+    return {Outcome::Delivered, counts.summary()};
 }
 
 } // namespace qr

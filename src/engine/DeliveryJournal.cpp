@@ -41,6 +41,7 @@ class Statement {
         return result == SQLITE_ROW;
     }
     int integer(int column) { return sqlite3_column_int(statement_, column); }
+    void reset() { sqlite3_reset(statement_); }
 
   private:
     sqlite3* db_;
@@ -112,19 +113,27 @@ bool DeliveryJournal::delivered(const std::string& key) {
     return query.bind(1, job_).bind(2, key).step();
 }
 
-void DeliveryJournal::record(const std::string& key, const char* state, const std::string& detail) {
-    Statement upsert(db_, "INSERT INTO deliveries (job, key, state, detail, at) VALUES (?1, ?2, ?3, ?4,"
-                          " strftime('%Y-%m-%dT%H:%M:%fZ')) ON CONFLICT (job, key) DO UPDATE SET"
-                          " state = excluded.state, detail = excluded.detail, at = excluded.at");
-    upsert.bind(1, job_).bind(2, key).bind(3, state).bind(4, detail).step();
-}
-
-void DeliveryJournal::recordDelivered(const std::string& key, const std::string& target) {
-    record(key, "delivered", target);
-}
-
-void DeliveryJournal::recordFailed(const std::string& key, const std::string& reason) {
-    record(key, "failed", reason);
+void DeliveryJournal::record(const std::vector<Delivery>& batch) {
+    if (batch.empty())
+        return;
+    execute("BEGIN IMMEDIATE");
+    try {
+        Statement upsert(db_, "INSERT INTO deliveries (job, key, state, detail, at) VALUES (?1, ?2, ?3, ?4,"
+                              " strftime('%Y-%m-%dT%H:%M:%fZ')) ON CONFLICT (job, key) DO UPDATE SET"
+                              " state = excluded.state, detail = excluded.detail, at = excluded.at");
+        for (const Delivery& delivery : batch) {
+            upsert.bind(1, job_)
+                .bind(2, delivery.key)
+                .bind(3, delivery.delivered ? "delivered" : "failed")
+                .bind(4, delivery.detail)
+                .step();
+            upsert.reset();
+        }
+        execute("COMMIT");
+    } catch (const Error&) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 std::string DeliveryJournal::messageIdLeft(const std::string& key) const {

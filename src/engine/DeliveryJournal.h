@@ -2,14 +2,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
 namespace qr {
 
 // Which burst documents of a job were delivered, kept in an SQLite file so that a run started again
-// skips them and retries the rest. Each record is one transaction with a full sync, so a crash
-// (kill -9, power loss) or a full disk loses at most the record being written, never the file.
+// skips them and retries the rest. Records are written a batch at a time, each batch one transaction
+// with a full sync, so a crash (kill -9, power loss) or a full disk loses at most the batch being
+// written, never the file.
 // Several workers may share one journal on a local disk: SQLite's locks keep their writes apart.
 class DeliveryJournal {
   public:
@@ -19,9 +21,16 @@ class DeliveryJournal {
     DeliveryJournal(const DeliveryJournal&) = delete;
     DeliveryJournal& operator=(const DeliveryJournal&) = delete;
 
+    struct Delivery {
+        std::string key;
+        bool delivered = false;
+        // The file delivered, or why it failed.
+        std::string detail;
+    };
+
     bool delivered(const std::string& key);
-    void recordDelivered(const std::string& key, const std::string& target);
-    void recordFailed(const std::string& key, const std::string& reason);
+    // Throws qr::Error 20550 when the batch cannot be recorded; none of it is then.
+    void record(const std::vector<Delivery>& batch);
 
     // The left part of the Message-ID of the key's messages: the same in every run of the job, so a
     // message sent twice (a crash after the server accepted it, before the journal recorded it) is
@@ -29,7 +38,6 @@ class DeliveryJournal {
     std::string messageIdLeft(const std::string& key) const;
 
   private:
-    void record(const std::string& key, const char* state, const std::string& detail);
     void execute(const char* sql);
     int readInteger(const char* sql);
 

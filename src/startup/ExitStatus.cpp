@@ -21,7 +21,7 @@ Ending endingFor(const BatchOutcome& outcome) {
     const std::string value = quoted(outcome.value);
     switch (outcome.kind) {
     case Kind::Delivered:
-        return {};
+        return {exitstatus::Ok, outcome.value};
     case Kind::BlankReportName:
         return {exitstatus::Usage, "no report name given (-rn): " + value};
     case Kind::LogonFailed:

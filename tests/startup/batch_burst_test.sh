@@ -134,6 +134,8 @@ PY
     fail "journal: $(sqlite3 "$work/journal.db" "select state, count(*) from deliveries group by 1")"
 sqlite3 "$work/sales.db" "UPDATE customers SET email = 'c' || customer_id || '@example.org' WHERE customer_id IN (4, 5)"
 mailrun 0 "the same job again"
+grep -qx "quillrun: 2 documents delivered, $((customers - 2)) skipped (delivered before), 0 failed" "$work/stderr" ||
+    fail "a finished run's line: $(cat "$work/stderr")"
 [ "$(ls "$work/smtp" | grep -c json)" -eq "$customers" ] || fail "a rerun should send only the two that failed"
 rm -f "$work/journal.db"
 mailrun 0 "the same job with a fresh journal"

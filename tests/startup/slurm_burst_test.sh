@@ -74,7 +74,8 @@ sinfo -h -o %t | grep -q idle || { echo "FAIL: the node is not idle: $(sinfo 2>&
 # Statements of 200 customers, mailed.
 copy_sales_example
 cp "$source_dir/examples/sales-by-customer.rpt" "$work/statement.rpt"
-customers=200
+# Enough keys that each share records several batches before its task is killed.
+customers=1000
 sqlite3 -bail "$work/sales.db" "
     DELETE FROM orders; DELETE FROM customers;
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $customers)
@@ -157,7 +158,8 @@ done
 scontrol requeue "${job}_1" || fail "scontrol requeue refused: $(squeue -j "$job")"
 wait_for_job "$job"
 duplicates=$(check_delivery killed)
-[ "${duplicates:-9}" -le 1 ] || fail "a killed task sent $duplicates keys twice (one window per kill)"
+# The window: one batch of at most 64 documents per kill.
+[ "${duplicates:-99}" -le 64 ] || fail "a killed task sent $duplicates keys twice (one batch per kill)"
 [ "$(journal killed "pragma integrity_check")" = ok ] || fail "the journal is damaged after kill -9"
 echo "slurm_burst: $customers keys in 4 shares, twice; task 1 killed after $delivered_before of its keys and requeued;" \
     "keys sent twice: ${duplicates:-?}; $(($(date +%s) - started)) s"

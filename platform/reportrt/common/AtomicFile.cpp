@@ -4,10 +4,19 @@
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <unistd.h>
 
 namespace qr::reportrt {
 
@@ -109,6 +118,86 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
     writeThrough(file, path, write);
     if (!file.commit())
         raiseNotWritable(path, file.errorString());
+}
+
+struct FileBatch::Pending {
+    QString target;
+    QFile temporary;
+};
+
+FileBatch::FileBatch() = default;
+
+FileBatch::~FileBatch() {
+    discard();
+}
+
+void FileBatch::write(const QString& path, const std::function<void(QIODevice&)>& write) {
+    if (path.trimmed().isEmpty())
+        raiseNotWritable(path, QStringLiteral("no file name given"));
+    const QFileInfo target(path);
+    if (isStream(target)) {
+        writeStream(path, write);
+        return;
+    }
+    if (!QDir().mkpath(target.absolutePath()))
+        raiseNotWritable(path, QStringLiteral("cannot create its folder"));
+    static std::atomic<unsigned> sequence{0};
+    auto pending = std::make_unique<Pending>();
+    pending->target = target.absoluteFilePath();
+    pending->temporary.setFileName(QStringLiteral("%1.%2-%3.part")
+                                       .arg(pending->target)
+                                       .arg(QCoreApplication::applicationPid())
+                                       .arg(++sequence));
+    if (!pending->temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        raiseNotWritable(path, pending->temporary.errorString());
+    if (target.exists())
+        pending->temporary.setPermissions(target.permissions());
+    try {
+        writeThrough(pending->temporary, path, write);
+    } catch (...) {
+        pending->temporary.remove();
+        throw;
+    }
+    pending_.push_back(std::move(pending));
+}
+
+void FileBatch::commit() {
+    const auto fail = [this](const QString& path, int error) {
+        discard();
+        raiseNotWritable(path, QString::fromLocal8Bit(std::strerror(error)));
+    };
+    // Starting every file's write-back before waiting for any lets the disk take them together.
+    for (const auto& pending : pending_)
+        sync_file_range(pending->temporary.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    for (const auto& pending : pending_)
+        if (fdatasync(pending->temporary.handle()) != 0)
+            fail(pending->target, errno);
+    std::set<QString> folders;
+    for (const auto& pending : pending_) {
+        pending->temporary.close();
+        if (std::rename(QFile::encodeName(pending->temporary.fileName()).constData(),
+                        QFile::encodeName(pending->target).constData()) != 0)
+            fail(pending->target, errno);
+        folders.insert(QFileInfo(pending->target).absolutePath());
+    }
+    // The renames are durable only once their folders are.
+    for (const QString& folder : folders) {
+        const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || fsync(fd) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                close(fd);
+            fail(folder, error);
+        }
+        close(fd);
+    }
+    pending_.clear();
+}
+
+void FileBatch::discard() {
+    for (const auto& pending : pending_)
+        pending->temporary.remove();
+    pending_.clear();
 }
 
 void writeAll(QIODevice& out, const QByteArray& bytes) {

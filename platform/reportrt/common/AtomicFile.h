@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace qr::reportrt {
 
@@ -16,6 +18,29 @@ namespace qr::reportrt {
 // errors thrown by `write` pass through. `permissions`, when given, are the finished file's.
 void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write,
                          std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+// Writes many files whole, with one wait for the disk for all of them: each is written to a
+// temporary file beside its name, and `commit` syncs them together, renames them into place and syncs
+// their folders. Until `commit` returns no file is in place; a batch given up (`discard`, or
+// destroyed) leaves every target as it was. A stream target is written in place at once.
+class FileBatch {
+  public:
+    FileBatch();
+    ~FileBatch();
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+
+    // Throws as writeFileAtomically does; a failed file leaves nothing behind and the batch as it was.
+    void write(const QString& path, const std::function<void(QIODevice&)>& write);
+    // Throws qr::Error 20550 when a file cannot be made durable; the batch is then given up.
+    void commit();
+    void discard();
+    bool empty() const { return pending_.empty(); }
+
+  private:
+    struct Pending;
+    std::vector<std::unique_ptr<Pending>> pending_;
+};
 
 // Writes all of `bytes`, a short write (as on a full disk) included, or throws qr::Error 20550.
 void writeAll(QIODevice& out, const QByteArray& bytes);

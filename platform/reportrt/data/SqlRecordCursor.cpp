@@ -1,7 +1,10 @@
 #include "reportrt/data/SqlRecordCursor.h"
 
+#include "reportrt/data/KeyShare.h"
+
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
+#include "reportrt/data/KeyShare.h"
 #include "reportrt/data/OdbcRecordCursor.h"
 #include "reportrt/data/ReportNameCheck.h"
 #include "reportrt/data/SqlIdentifier.h"
@@ -104,10 +107,16 @@ QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& 
             conditions.append((*filter)->condition);
     }
     const QString key = split ? writer.column(split->key) : QString();
-    if (split && split->shareInDatabase && split->shareCount > 1)
-        conditions.append(
-            QStringLiteral("(%1 IS NULL OR ((CAST(%1 AS BIGINT) % %2) + %2) % %2 = %3)")
-                .arg(key, QString::number(split->shareCount), QString::number(split->shareIndex)));
+    if (split && split->shareCount > 1) {
+        QString share;
+        if (split->kind == RecordSplit::Key::WholeNumber)
+            share = QStringLiteral("(%1 IS NULL OR ((CAST(%1 AS BIGINT) % %2) + %2) % %2 = %3)")
+                        .arg(key, QString::number(split->shareCount), QString::number(split->shareIndex));
+        else if (split->kind == RecordSplit::Key::Text)
+            share = textKeyShareCondition(driver.dbmsType(), key, split->shareCount, split->shareIndex);
+        if (!share.isEmpty())
+            conditions.append(share);
+    }
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + (conditions.size() == 1
                                                 ? conditions.first()

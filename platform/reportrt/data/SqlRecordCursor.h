@@ -11,13 +11,16 @@
 namespace qr::reportrt {
 
 // How a burst reads records: sorted by the key before anything else, nulls first so that a null key
-// is met before any other; with `shareInDatabase` (a numeric key) only the keys whose whole value
-// modulo `shareCount` is `shareIndex`, and null keys.
+// is met before any other; with more than one share, only the keys of share `shareIndex` (and null
+// keys) where the database can tell them: whole-number keys by their value modulo `shareCount`,
+// text keys by textKeyShare. Other keys are all read.
 struct RecordSplit {
+    enum class Key { WholeNumber, Text, Other };
+
     FieldRef key;
     int shareIndex = 0;
     int shareCount = 1;
-    bool shareInDatabase = false;
+    Key kind = Key::Other;
 };
 
 // The one SELECT that reads the given fields of a report: its tables joined by its links, filtered

@@ -4,6 +4,7 @@
 #include "api/ReportErrors.h"
 #include "reportrt/common/FieldText.h"
 #include "reportrt/common/RuntimeSource.h"
+#include "reportrt/data/KeyShare.h"
 
 #include <QSqlDriver>
 
@@ -53,6 +54,7 @@ SqliteRecordCursor::SqliteRecordCursor(std::shared_ptr<DataConnection> connectio
                                        const QVariantList& parameters, QList<FieldRef> fields)
     : connection_(std::move(connection)), fields_(std::move(fields)) {
     sqlite3* const db = handleOf(*connection_);
+    registerTextKeyShare(db);
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement_, nullptr) !=
         SQLITE_OK)

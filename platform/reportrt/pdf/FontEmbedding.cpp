@@ -10,6 +10,9 @@
 
 #include <hb-subset.h>
 
+#include <map>
+#include <mutex>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -37,6 +40,18 @@ struct Subset {
         return {start, length};
     }
 };
+
+// A face made ready for subsetting once per process: the documents of a run subset the same few
+// fonts again and again. Kept until the process ends.
+hb_face_t* subsettingFace(hb_face_t* face, const FontFace& font) {
+    static std::mutex mutex;
+    static std::map<std::pair<QByteArray, int>, hb_face_t*> faces;
+    const std::lock_guard lock(mutex);
+    hb_face_t*& ready = faces[{font.path, font.index}];
+    if (!ready)
+        ready = hb_subset_preprocess(face);
+    return ready;
+}
 
 Subset subset(hb_face_t* face, const hb_set_t* glyphs, const QByteArray& path) {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
@@ -87,7 +102,7 @@ std::string toUnicodeMap(const std::map<std::uint32_t, std::u16string>& texts) {
 } // namespace
 
 void FontProgram::embed(PdfFile& file) const {
-    const Subset program = subset(hbFace_, used_, face_.path);
+    const Subset program = subset(subsettingFace(hbFace_, face_), used_, face_.path);
     hb_blob_t* outlines = hb_face_reference_table(hbFace_, HB_TAG('C', 'F', 'F', ' '));
     const bool compact = hb_blob_get_length(outlines) > 0;
     hb_blob_destroy(outlines);

@@ -47,6 +47,11 @@ struct FontLocator::Candidates {
     }
 };
 
+FontLocator& FontLocator::shared() {
+    static FontLocator locator;
+    return locator;
+}
+
 FontLocator::FontLocator() {
     FcInit();
 }
@@ -55,6 +60,7 @@ FontLocator::~FontLocator() = default;
 
 FontLocator::Candidates& FontLocator::candidates(const FontDef& font) {
     const Key key{font.family, font.size, font.bold, font.italic};
+    const std::lock_guard lock(mutex_);
     auto found = candidates_.find(key);
     if (found != candidates_.end())
         return *found->second;

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <tuple>
 
@@ -24,9 +25,13 @@ struct FontFace {
 
 // Finds the font files Qt draws a report's fonts with, through fontconfig, and the fonts that stand
 // in for characters a font lacks. Only TrueType and OpenType files qualify, since only they can be
-// embedded as subsets.
+// embedded as subsets. Safe to share between threads.
 class FontLocator {
   public:
+    // The process's one: finding a font sorts every installed font, which the documents of a run
+    // need not repeat.
+    static FontLocator& shared();
+
     FontLocator();
     ~FontLocator();
     FontLocator(const FontLocator&) = delete;
@@ -42,6 +47,7 @@ class FontLocator {
     struct Candidates;
     Candidates& candidates(const FontDef& font);
 
+    std::mutex mutex_;
     std::map<Key, std::unique_ptr<Candidates>> candidates_;
 };
 

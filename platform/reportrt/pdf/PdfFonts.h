@@ -47,7 +47,7 @@ class PdfFonts {
 
     std::function<int()> reserveObject_;
     FT_Library freetype_ = nullptr;
-    FontLocator locator_;
+    FontLocator& locator_ = FontLocator::shared();
     std::map<std::pair<QByteArray, int>, std::unique_ptr<FontProgram>> programs_;
     std::map<std::tuple<QString, double, bool, bool>, std::unique_ptr<FontStyle>> styles_;
     FontStyle* lastStyle_ = nullptr;

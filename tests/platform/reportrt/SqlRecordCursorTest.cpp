@@ -2,6 +2,7 @@
 #include "api/Error.h"
 #include "platform/reportrt/SqliteFixture.h"
 #include "reportrt/ReportDocument.h"
+#include "reportrt/data/KeyShare.h"
 #include "reportrt/data/ReportTable.h"
 #include "reportrt/data/SqlIdentifier.h"
 #include "reportrt/definition/ReportFileReader.h"
@@ -247,6 +248,37 @@ TEST_F(SqlRecordCursorTest, BurstSharesCoverEveryKeyOnce) {
         }
         EXPECT_EQ(shareOf.size(), distinct) << key;
     }
+}
+
+// A text key's share is kept by SQLite itself, by the same rule as in memory: each share reads
+// only its own records.
+TEST_F(SqlRecordCursorTest, TextKeySharesAreKeptInTheDatabase) {
+    ASSERT_NO_FATAL_FAILURE(testing::makeSqliteFile(
+        dir_.filePath("keys.db"),
+        {"CREATE TABLE entries (id INTEGER, label TEXT)",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+         "INSERT INTO entries SELECT i, CASE i % 3 WHEN 0 THEN 'Bergström ' ELSE 'label ' END || (i % 50) "
+         "FROM n"}));
+    definition_ = std::make_shared<ReportDefinition>(readReportDefinition(
+        R"(<report formatVersion="1"><tables><table name="E" location="entries" logOnServerName="keys.db"/></tables>
+           <sections><section kind="details"><field source="E.label"/></section></sections></report>)",
+        "t.rpt"));
+    ReportDocument report(definition_, *definition_, dir_.path());
+    const FieldRef label{"E", "label"};
+    int read = 0;
+    for (int share = 0; share < 4; ++share) {
+        const RecordSplit split{label, share, 4, RecordSplit::Key::Text};
+        const auto records = report.records().open({label}, {}, &split);
+        int inShare = 0;
+        while (records->next()) {
+            EXPECT_EQ(textKeyShare(records->value(0).toString(), 4), share)
+                << records->value(0).toString().toStdString();
+            ++inShare;
+        }
+        EXPECT_LT(inShare, 150) << "share " << share << " read " << inShare << " of 300 records";
+        read += inShare;
+    }
+    EXPECT_EQ(read, 300);
 }
 
 TEST_F(SqlRecordCursorTest, BurstRefusesANullKeyBeforeAnyDocument) {
