@@ -40,6 +40,8 @@ class SectionObject : public runtime::ReportObject {
             return static_cast<int>(Kind::Box);
         case Type::Subreport:
             return static_cast<int>(Kind::Subreport);
+        case Type::Picture:
+            return static_cast<int>(Kind::Picture);
         case Type::DatabaseField:
         case Type::SpecialField:
         case Type::Summary:
@@ -196,6 +198,9 @@ LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progr
     services.showParameters = [parameters = parameters_](const QString& text, const QString& format) {
         return parameters->expandText(text, format);
     };
+    services.pictures = std::make_shared<ReportPictures>(reportFolder_, [](const QString& warning) {
+        std::fprintf(stderr, "quillrun: warning: %s\n", warning.toUtf8().constData());
+    });
     return services;
 }
 

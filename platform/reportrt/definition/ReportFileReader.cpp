@@ -380,6 +380,7 @@ class Reader {
             {"line", object(Type::Line)},
             {"box", object(Type::Box)},
             {"subreport", object(Type::Subreport)},
+            {"picture", object(Type::Picture)},
         });
         return section;
     }
@@ -442,12 +443,28 @@ class Reader {
                       skipRest();
                   }}});
             return object;
+        case Type::Picture:
+            readPicture(object);
+            break;
         case Type::Line:
         case Type::Box:
             break;
         }
         skipRest();
         return object;
+    }
+
+    // A picture shows a file or the bytes of a field, never both.
+    void readPicture(ObjectDef& object) {
+        object.pictureFile = attribute("file");
+        const QString source = attribute("source");
+        if (object.pictureFile.isEmpty() == source.isEmpty())
+            fail(QStringLiteral("<picture> needs either a file or a source attribute"));
+        if (!source.isEmpty())
+            object.field = fieldRef(source);
+        object.fit = attributeChoice<QString>(
+            "fit", {{"keepProportions", "keepProportions"}, {"stretch", "stretch"}, {"crop", "crop"}},
+            object.fit);
     }
 
     SubreportDef readSubreport() {

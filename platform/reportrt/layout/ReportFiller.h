@@ -2,6 +2,7 @@
 
 #include "reportrt/definition/RecordCursor.h"
 #include "reportrt/layout/Band.h"
+#include "reportrt/layout/ReportPictures.h"
 #include "reportrt/layout/SummaryTotal.h"
 
 #include <QDateTime>
@@ -33,6 +34,8 @@ struct LayoutServices {
     std::function<QString(const QString& text, const QString& format)> showParameters;
     // Called after each record; returns false when the user cancels.
     std::function<bool(qlonglong records)> progress;
+    // The run's pictures; needed by a report that shows any.
+    std::shared_ptr<ReportPictures> pictures;
 };
 
 // The totals of each group as it closed, in order, for each group level. A first pass collects
@@ -65,6 +68,7 @@ class ReportFiller {
     void addObject(Band& band, const ObjectDef& object, BandRole role, const SectionDef& section);
     const std::map<QString, SummaryTotal>& summaryTotals(const SectionDef& section);
     void addSubreport(std::vector<Band>& bands, const ObjectDef& object);
+    std::shared_ptr<const PagePicture> picture(const ObjectDef& object);
     void pass(std::vector<Band>&& unit);
     void openGroups(int fromLevel);
     void closeGroups(int downToLevel, bool atEnd = false);
@@ -93,6 +97,8 @@ class ReportFiller {
     // The record columns of the summarised and the group fields, looked up once.
     std::vector<int> summaryColumns_;
     std::vector<int> groupColumns_;
+    // The picture files the report shows, read before its first record.
+    std::map<const ObjectDef*, std::shared_ptr<const PagePicture>> filePictures_;
     GroupTotals* collect_;
     const GroupTotals* known_;
     std::vector<std::size_t> opened_; // per level, how many of its groups have opened

@@ -82,7 +82,7 @@ std::vector<GridRow> GridBuilder::rows(const Page& page) {
     for (const PageElement& element : page.elements) {
         const bool wanted =
             element.role == BandRole::PageHeader ? keepHeader : element.role != BandRole::PageFooter;
-        if (wanted && element.kind == PageElement::Kind::Text)
+        if (wanted && (element.kind == PageElement::Kind::Text || element.kind == PageElement::Kind::Picture))
             texts.push_back(&element);
     }
     std::stable_sort(texts.begin(), texts.end(), [](const PageElement* a, const PageElement* b) {
@@ -99,11 +99,16 @@ std::vector<GridRow> GridBuilder::rows(const Page& page) {
         const int column = columnOf(element->rect.left());
         const auto at =
             std::find_if(cells.begin(), cells.end(), [&](const GridCell& c) { return c.column >= column; });
-        if (at != cells.end() && at->column == column) {
-            at->text += ' ' + markupSafe(element->text);
-            continue;
+        const bool taken = at != cells.end() && at->column == column;
+        GridCell& cell = taken ? *at : *cells.insert(at, GridCell{column, element, {}, nullptr});
+        if (element->kind == PageElement::Kind::Picture) {
+            cell.picture = element;
+        } else if (taken && cell.element->kind == PageElement::Kind::Text) {
+            cell.text += ' ' + markupSafe(element->text);
+        } else {
+            cell.element = element;
+            cell.text = markupSafe(element->text);
         }
-        cells.insert(at, GridCell{column, element, markupSafe(element->text)});
     }
     return rows;
 }

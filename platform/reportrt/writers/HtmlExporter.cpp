@@ -19,6 +19,19 @@ QString cellClasses(const GridCell& cell) {
     return classes.isEmpty() ? QString() : QStringLiteral(" class=\"%1\"").arg(classes.join(' '));
 }
 
+// Written into the page as a data: address, so that the export stays one file; an SVG shown by
+// <img> runs no script and fetches nothing.
+QString pictureTag(const PageElement& picture) {
+    static const char* const fits[] = {"contain", "fill", "cover"};
+    return QStringLiteral("<img alt=\"\" style=\"display: block; width: %1pt; height: %2pt; object-fit: %3\" "
+                          "src=\"data:%4;base64,%5\">")
+        .arg(picture.rect.width())
+        .arg(picture.rect.height())
+        .arg(QLatin1String(fits[static_cast<int>(picture.fit)]),
+             QString::fromLatin1(picture.picture->mimeType),
+             QString::fromLatin1(picture.picture->bytes.toBase64()));
+}
+
 } // namespace
 
 HtmlExporter::HtmlExporter(QIODevice& out, const ReportDefinition& report, const QString& title)
@@ -49,7 +62,9 @@ void HtmlExporter::writeRow(const GridRow& row) {
     for (const GridCell& cell : row.cells) {
         for (; column < cell.column; ++column)
             html += QStringLiteral("<%1></%1>").arg(cellTag);
-        html += QStringLiteral("<%1%2>%3</%1>").arg(cellTag, cellClasses(cell), cell.text.toHtmlEscaped());
+        html += QStringLiteral("<%1%2>%3%4</%1>")
+                    .arg(cellTag, cellClasses(cell), cell.picture ? pictureTag(*cell.picture) : QString(),
+                         cell.text.toHtmlEscaped());
         ++column;
     }
     for (; column < grid_.columnStarts().size(); ++column)
