@@ -497,7 +497,8 @@ class Reader {
                                                                       {"text", QMetaType::QString},
                                                                       {"date", QMetaType::QDate},
                                                                       {"dateTime", QMetaType::QDateTime},
-                                                                      {"boolean", QMetaType::Bool}},
+                                                                      {"boolean", QMetaType::Bool},
+                                                                      {"bytes", QMetaType::QByteArray}},
                                                                      "text"));
                  skipRest();
              }},
@@ -512,15 +513,21 @@ class Reader {
         return saved;
     }
 
-    // The text of a <v>, plain or base64.
-    QString readValueText() {
-        // readXmlValueText decodes it; here it is only checked.
+    // The bytes of a <v>, plain or base64; none for a null value.
+    std::optional<QByteArray> readValueBytes() {
+        // readXmlValueBytes decodes it; here it is only checked.
         attributeChoice<bool>("encoding", {{"", false}, {"base64", true}}, "");
+        attributeBool("null");
         refuseOtherAttributes();
-        const QString text = readXmlValueText(xml_, [this](const QString& why) { fail(why); });
+        std::optional<QByteArray> bytes = readXmlValueBytes(xml_, [this](const QString& why) { fail(why); });
         if (xml_.hasError())
             fail(xml_.errorString());
-        return text;
+        return bytes;
+    }
+
+    QString readValueText() {
+        const std::optional<QByteArray> bytes = readValueBytes();
+        return bytes ? QString::fromUtf8(*bytes) : QString();
     }
 
     QList<QVariant> readSavedRow(const SavedData& saved) {
@@ -529,12 +536,16 @@ class Reader {
                            if (row.size() == saved.columns.size())
                                fail(QStringLiteral("the row has more values than there are columns"));
                            const QMetaType type(saved.types[row.size()]);
-                           const bool null = attributeBool("null");
-                           const QString text = readValueText();
-                           if (null) {
+                           const std::optional<QByteArray> bytes = readValueBytes();
+                           if (!bytes) {
                                row.append(QVariant(type));
                                return;
                            }
+                           if (type.id() == QMetaType::QByteArray) {
+                               row.append(*bytes);
+                               return;
+                           }
+                           const QString text = QString::fromUtf8(*bytes);
                            QVariant value(text);
                            if (!value.convert(type))
                                fail(QStringLiteral("\"%1\" is not a value of its column's type").arg(text));
