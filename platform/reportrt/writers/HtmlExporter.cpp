@@ -19,16 +19,27 @@ QString cellClasses(const GridCell& cell) {
     return classes.isEmpty() ? QString() : QStringLiteral(" class=\"%1\"").arg(classes.join(' '));
 }
 
+// CSS places a picture in its box as each fit does.
+QLatin1String objectFit(PictureFit fit) {
+    switch (fit) {
+    case PictureFit::Stretch:
+        return QLatin1String("fill");
+    case PictureFit::Crop:
+        return QLatin1String("cover");
+    case PictureFit::KeepProportions:
+        break;
+    }
+    return QLatin1String("contain");
+}
+
 // Written into the page as a data: address, so that the export stays one file; an SVG shown by
 // <img> runs no script and fetches nothing.
 QString pictureTag(const PageElement& picture) {
-    static const char* const fits[] = {"contain", "fill", "cover"};
     return QStringLiteral("<img alt=\"\" style=\"display: block; width: %1pt; height: %2pt; object-fit: %3\" "
                           "src=\"data:%4;base64,%5\">")
         .arg(picture.rect.width())
         .arg(picture.rect.height())
-        .arg(QLatin1String(fits[static_cast<int>(picture.fit)]),
-             QString::fromLatin1(picture.picture->mimeType),
+        .arg(objectFit(picture.fit), QString::fromLatin1(picture.picture->mimeType),
              QString::fromLatin1(picture.picture->bytes.toBase64()));
 }
 
