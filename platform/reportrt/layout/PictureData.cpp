@@ -41,9 +41,14 @@ QString svgProblem(const QByteArray& bytes) {
         for (const QXmlStreamAttribute& attribute : xml.attributes()) {
             if (attribute.name() != QLatin1String("href"))
                 continue;
+            // An SVG inside a data: address would be drawn with the same renderer, unchecked.
             const QString target = attribute.value().trimmed().toString();
-            if (!target.startsWith('#') && !target.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-                return QStringLiteral("refers to \"%1\" outside itself, which is never read")
+            if (!target.startsWith('#') &&
+                !target.startsWith(QLatin1String("data:image/png"), Qt::CaseInsensitive) &&
+                !target.startsWith(QLatin1String("data:image/jpeg"), Qt::CaseInsensitive))
+                return QStringLiteral(
+                           "refers to \"%1\", which is never read: an SVG picture may refer only to "
+                           "#names inside it and to PNG or JPEG data: addresses")
                     .arg(target.left(60));
         }
     }

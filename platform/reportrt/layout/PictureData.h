@@ -21,8 +21,8 @@ inline constexpr qint64 MaxPicturePixels = 30'000'000;
 
 // The picture the bytes hold, when they are a whole PNG, JPEG or SVG picture within the limits;
 // else null with `problem` saying why, as the end of a sentence that names the picture. An SVG may
-// refer to nothing outside itself and declare no XML entities: such files are refused before any
-// part of them is drawn.
+// refer to nothing outside itself (only to #names and PNG or JPEG data: addresses) and declare no
+// XML entities: others are refused before any part of them is drawn.
 std::shared_ptr<const PagePicture> checkedPicture(QByteArray bytes, QString& problem);
 
 bool isSvg(const PagePicture& picture);

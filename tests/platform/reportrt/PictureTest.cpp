@@ -154,9 +154,12 @@ TEST(PictureCheck, RefusesWhatItCannotShowSafely) {
         {huge, "is larger than 32 MB"},
         {R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="9" height="9">)"
          R"(<image xlink:href="/etc/passwd" width="9" height="9"/></svg>)",
-         R"(refers to "/etc/passwd" outside itself, which is never read)"},
+         R"(refers to "/etc/passwd", which is never read)"},
         {R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"><image href="http://example.org/x.png"/></svg>)",
-         R"(refers to "http://example.org/x.png" outside itself)"},
+         R"(refers to "http://example.org/x.png", which is never read)"},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"><image width="9" height="9" )"
+         R"(href="data:image/svg+xml;base64,PHN2Zy8+"/></svg>)",
+         R"(refers to "data:image/svg+xml;base64,PHN2Zy8+", which is never read)"},
         {R"(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;">)"
          R"(<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]><svg xmlns="http://www.w3.org/2000/svg" width="9" )"
          R"(height="9"><text>&c;&c;&c;&c;&c;&c;&c;</text></svg>)",
