@@ -10,6 +10,7 @@
 #include "reportrt/layout/ReportLayout.h"
 #include "reportrt/writers/PdfExporter.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -190,6 +191,12 @@ void ReportDocument::writeWithSavedData(QIODevice& out, const QString& targetFol
     writeReportWithRunData(sourceText_, reportFolder_, targetFolder, parameters_->savedValues(), body, out);
 }
 
+std::shared_ptr<ReportPictures> ReportDocument::newPictures() const {
+    return std::make_shared<ReportPictures>(reportFolder_, [](const QString& warning) {
+        std::fprintf(stderr, "quillrun: warning: %s\n", warning.toUtf8().constData());
+    });
+}
+
 LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progress) {
     LayoutServices services;
     services.progress = progress;
@@ -198,9 +205,7 @@ LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progr
     services.showParameters = [parameters = parameters_](const QString& text, const QString& format) {
         return parameters->expandText(text, format);
     };
-    services.pictures = std::make_shared<ReportPictures>(reportFolder_, [](const QString& warning) {
-        std::fprintf(stderr, "quillrun: warning: %s\n", warning.toUtf8().constData());
-    });
+    services.pictures = burstPictures_ ? burstPictures_ : newPictures();
     return services;
 }
 
@@ -270,6 +275,8 @@ std::string ReportDocument::burstFieldProblem(const std::string& field) {
 void ReportDocument::burst(const runtime::BurstRequest& request,
                            const std::function<void(runtime::BurstDocument&)>& deliver) {
     laidOut_.reset();
+    burstPictures_ = newPictures();
+    const auto endOfBurst = qScopeGuard([this] { burstPictures_.reset(); });
     burstReport(
         records_, request,
         [this](const std::string& fileName) {

@@ -79,6 +79,7 @@ class ReportDocument : public runtime::Report,
     void settleParameters();
     std::unique_ptr<ProgressReport> startProgress();
     LayoutServices layoutServices(const PagedReport::Progress& progress);
+    std::shared_ptr<ReportPictures> newPictures() const;
     void writeWithSavedData(QIODevice& out, const QString& targetFolder);
 
     const ReportDefinition& definition_;
@@ -94,6 +95,8 @@ class ReportDocument : public runtime::Report,
     ReportExportOptions exportOptions_;
     QByteArray sourceText_;
     std::shared_ptr<const PageDocument> laidOut_;
+    // While a burst runs, its documents share one reading of each picture file.
+    std::shared_ptr<ReportPictures> burstPictures_;
     bool prompting_ = true;
 };
 
