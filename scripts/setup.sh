@@ -8,8 +8,9 @@ set -euo pipefail
 build_and_run=(
     cmake g++ make pkg-config
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libsodium-dev libsqlite3-dev unixodbc-dev
-    # the windows' icon is an SVG, drawn by Qt's SVG icon engine
-    libqt6svg6
+    # the windows' icon is an SVG, drawn by Qt's SVG icon engine; SVG pictures in reports are drawn
+    # by Qt's SVG renderer
+    libqt6svg6 qt6-svg-dev
     libcurl4-openssl-dev libgmime-3.0-dev ca-certificates
     # page layout: a font fontconfig finds (without one, PDFs come out without text)
     fontconfig fonts-dejavu-core

@@ -18,6 +18,8 @@ inline constexpr long NoUsableFont = 20560;
 inline constexpr long NoDefaultPrinter = 20561;
 inline constexpr long PrinterNotFound = 20562;
 inline constexpr long PrintRefused = 20563;
+// A picture file of the report is missing, unreadable or not a picture it can show.
+inline constexpr long PictureUnreadable = 20564;
 inline constexpr long SourceUnreachable = 20599;
 // An unexpected failure inside the program or the runtime.
 inline constexpr long Internal = 20600;

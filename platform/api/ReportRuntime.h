@@ -53,7 +53,7 @@ class Database {
     virtual Tables& tables() = 0;
 };
 
-enum class ReportObjectKind { Field = 1, Text = 2, Line = 3, Box = 4, Subreport = 5 };
+enum class ReportObjectKind { Field = 1, Text = 2, Line = 3, Box = 4, Subreport = 5, Picture = 6 };
 
 class ReportObject {
   public:

@@ -61,7 +61,8 @@ QList<FieldRef> RecordSource::recordFields() const {
         add(object->field);
     for (const SectionDef& section : definition_.sections)
         for (const ObjectDef& object : section.objects) {
-            if (object.type == ObjectDef::Type::DatabaseField || object.type == ObjectDef::Type::Summary)
+            if (object.type == ObjectDef::Type::DatabaseField || object.type == ObjectDef::Type::Summary ||
+                (object.type == ObjectDef::Type::Picture && object.pictureFile.isEmpty()))
                 add(object.field);
             for (const SubreportLink& link : object.links)
                 add(link.mainField);

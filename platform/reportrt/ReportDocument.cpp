@@ -11,6 +11,7 @@
 #include "reportrt/pdf/PdfTextMeasure.h"
 #include "reportrt/writers/PdfExporter.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -41,6 +42,8 @@ class SectionObject : public runtime::ReportObject {
             return static_cast<int>(Kind::Box);
         case Type::Subreport:
             return static_cast<int>(Kind::Subreport);
+        case Type::Picture:
+            return static_cast<int>(Kind::Picture);
         case Type::DatabaseField:
         case Type::SpecialField:
         case Type::Summary:
@@ -189,6 +192,12 @@ void ReportDocument::writeWithSavedData(QIODevice& out, const QString& targetFol
     writeReportWithRunData(sourceText_, reportFolder_, targetFolder, parameters_->savedValues(), body, out);
 }
 
+std::shared_ptr<ReportPictures> ReportDocument::newPictures() const {
+    return std::make_shared<ReportPictures>(reportFolder_, [](const QString& warning) {
+        std::fprintf(stderr, "quillrun: warning: %s\n", warning.toUtf8().constData());
+    });
+}
+
 LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progress) {
     LayoutServices services;
     services.progress = progress;
@@ -198,6 +207,7 @@ LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progr
         return parameters->expandText(text, format);
     };
     services.measure = pdf::pdfTextMeasure();
+    services.pictures = burstPictures_ ? burstPictures_ : newPictures();
     return services;
 }
 
@@ -274,6 +284,8 @@ void ReportDocument::burst(const runtime::BurstRequest& request,
                            const std::function<void(runtime::BurstDocument&)>& deliver) {
     settleParameters();
     laidOut_.reset();
+    burstPictures_ = newPictures();
+    const auto endOfBurst = qScopeGuard([this] { burstPictures_.reset(); });
     burstReport(
         records_, request,
         [this](const std::string& fileName) {

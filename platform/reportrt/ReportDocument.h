@@ -82,6 +82,7 @@ class ReportDocument : public runtime::Report,
     void settleParameters();
     std::unique_ptr<ProgressReport> startProgress();
     LayoutServices layoutServices(const PagedReport::Progress& progress);
+    std::shared_ptr<ReportPictures> newPictures() const;
     void writeWithSavedData(QIODevice& out, const QString& targetFolder);
     // Writes the export the options name through `store` (a file's name and what goes in it).
     void
@@ -102,6 +103,8 @@ class ReportDocument : public runtime::Report,
     std::shared_ptr<const PageDocument> laidOut_;
     // A burst's documents not yet committed.
     FileBatch burstFiles_;
+    // While a burst runs, its documents share one reading of each picture file.
+    std::shared_ptr<ReportPictures> burstPictures_;
     bool prompting_ = true;
 };
 

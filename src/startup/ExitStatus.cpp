@@ -51,6 +51,7 @@ Ending endingFor(const Error& error) {
     int status = exitstatus::Software;
     switch (error.number()) {
     case errors::ReportLoadFailed:
+    case errors::PictureUnreadable:
         status = exitstatus::NoInput;
         break;
     case errors::BadParameterValue:

@@ -49,6 +49,11 @@ void writeXmlValue(QXmlStreamWriter& xml, const QVariant& value) {
         xml.writeAttribute(QStringLiteral("null"), QStringLiteral("true"));
         return;
     }
+    if (value.typeId() == QMetaType::QByteArray) {
+        xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
+        xml.writeCharacters(QString::fromLatin1(value.toByteArray().toBase64()));
+        return;
+    }
     const QString text = fieldText(value);
     if (carriesExactly(text)) {
         forEachPiece(text, [&](QStringView piece) { xml.writeCharacters(piece.toString()); });
@@ -66,21 +71,27 @@ void writeXmlValue(QXmlStreamWriter& xml, const QVariant& value) {
     xml.writeCharacters(QString::fromLatin1(bytes.toBase64()));
 }
 
-QString readXmlValueText(QXmlStreamReader& xml, const std::function<void(const QString&)>& fail) {
+std::optional<QByteArray> readXmlValueBytes(QXmlStreamReader& xml,
+                                            const std::function<void(const QString&)>& fail) {
     const QXmlStreamAttributes attributes = xml.attributes();
     if (attributes.value(QLatin1String("null")) == QLatin1String("true")) {
         xml.skipCurrentElement();
-        return {};
+        return std::nullopt;
     }
     const bool base64 = attributes.value(QLatin1String("encoding")) == QLatin1String("base64");
     const QString text = xml.readElementText();
     if (!base64)
-        return text.isNull() ? QStringLiteral("") : text;
+        return text.toUtf8();
     const auto decoded =
         QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         fail(QStringLiteral("the value is not valid base64"));
-    return QString::fromUtf8(*decoded);
+    return *decoded;
+}
+
+QString readXmlValueText(QXmlStreamReader& xml, const std::function<void(const QString&)>& fail) {
+    const std::optional<QByteArray> bytes = readXmlValueBytes(xml, fail);
+    return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 
 } // namespace qr::reportrt

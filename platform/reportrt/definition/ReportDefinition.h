@@ -83,7 +83,7 @@ struct SubreportLink {
 };
 
 struct ObjectDef {
-    enum class Type { Text, DatabaseField, SpecialField, Summary, Line, Box, Subreport };
+    enum class Type { Text, DatabaseField, SpecialField, Summary, Line, Box, Subreport, Picture };
 
     Type type = Type::Text;
     QString name;
@@ -91,7 +91,7 @@ struct ObjectDef {
     FontDef font;
     QString align = QStringLiteral("left"); // left, center, right
     QString text;                           // Text
-    FieldRef field;                         // DatabaseField, Summary
+    FieldRef field;                         // DatabaseField, Summary, Picture showing a field's bytes
     QString heading;                        // DatabaseField: the column heading of grid exports
     QString format;                         // DatabaseField, Summary, SpecialField: number or date format
     QString special;  // SpecialField: pageNumber, totalPages, pageNofM, printDate, printTime, recordNumber
@@ -100,6 +100,8 @@ struct ObjectDef {
     double lineWidth = 1;       // Line, Box
     QString subreportName;      // Subreport
     QList<SubreportLink> links; // Subreport
+    QString pictureFile;        // Picture: a file as written, relative to the report's folder; else `field`
+    QString fit = QStringLiteral("keepProportions"); // Picture: keepProportions, stretch, crop
 };
 
 struct SectionDef {

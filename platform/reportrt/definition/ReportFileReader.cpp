@@ -380,6 +380,7 @@ class Reader {
             {"line", object(Type::Line)},
             {"box", object(Type::Box)},
             {"subreport", object(Type::Subreport)},
+            {"picture", object(Type::Picture)},
         });
         return section;
     }
@@ -443,12 +444,28 @@ class Reader {
                       skipRest();
                   }}});
             return object;
+        case Type::Picture:
+            readPicture(object);
+            break;
         case Type::Line:
         case Type::Box:
             break;
         }
         skipRest();
         return object;
+    }
+
+    // A picture shows a file or the bytes of a field, never both.
+    void readPicture(ObjectDef& object) {
+        object.pictureFile = attribute("file");
+        const QString source = attribute("source");
+        if (object.pictureFile.isEmpty() == source.isEmpty())
+            fail(QStringLiteral("<picture> needs either a file or a source attribute"));
+        if (!source.isEmpty())
+            object.field = fieldRef(source);
+        object.fit = attributeChoice<QString>(
+            "fit", {{"keepProportions", "keepProportions"}, {"stretch", "stretch"}, {"crop", "crop"}},
+            object.fit);
     }
 
     SubreportDef readSubreport() {
@@ -481,7 +498,8 @@ class Reader {
                                                                       {"text", QMetaType::QString},
                                                                       {"date", QMetaType::QDate},
                                                                       {"dateTime", QMetaType::QDateTime},
-                                                                      {"boolean", QMetaType::Bool}},
+                                                                      {"boolean", QMetaType::Bool},
+                                                                      {"bytes", QMetaType::QByteArray}},
                                                                      "text"));
                  skipRest();
              }},
@@ -496,15 +514,21 @@ class Reader {
         return saved;
     }
 
-    // The text of a <v>, plain or base64.
-    QString readValueText() {
-        // readXmlValueText decodes it; here it is only checked.
+    // The bytes of a <v>, plain or base64; none for a null value.
+    std::optional<QByteArray> readValueBytes() {
+        // readXmlValueBytes decodes it; here it is only checked.
         attributeChoice<bool>("encoding", {{"", false}, {"base64", true}}, "");
+        attributeBool("null");
         refuseOtherAttributes();
-        const QString text = readXmlValueText(xml_, [this](const QString& why) { fail(why); });
+        std::optional<QByteArray> bytes = readXmlValueBytes(xml_, [this](const QString& why) { fail(why); });
         if (xml_.hasError())
             fail(xml_.errorString());
-        return text;
+        return bytes;
+    }
+
+    QString readValueText() {
+        const std::optional<QByteArray> bytes = readValueBytes();
+        return bytes ? QString::fromUtf8(*bytes) : QString();
     }
 
     QList<QVariant> readSavedRow(const SavedData& saved) {
@@ -513,12 +537,16 @@ class Reader {
                            if (row.size() == saved.columns.size())
                                fail(QStringLiteral("the row has more values than there are columns"));
                            const QMetaType type(saved.types[row.size()]);
-                           const bool null = attributeBool("null");
-                           const QString text = readValueText();
-                           if (null) {
+                           const std::optional<QByteArray> bytes = readValueBytes();
+                           if (!bytes) {
                                row.append(QVariant(type));
                                return;
                            }
+                           if (type.id() == QMetaType::QByteArray) {
+                               row.append(*bytes);
+                               return;
+                           }
+                           const QString text = QString::fromUtf8(*bytes);
                            QVariant value(text);
                            if (!value.convert(type))
                                fail(QStringLiteral("\"%1\" is not a value of its column's type").arg(text));

@@ -13,7 +13,7 @@ namespace qr::reportrt {
 
 namespace {
 
-enum class ColumnKind { Unknown, Integer, Number, Text, Date, DateTime, Boolean };
+enum class ColumnKind { Unknown, Integer, Number, Text, Date, DateTime, Boolean, Bytes };
 
 ColumnKind kindOf(const QVariant& value) {
     switch (value.typeId()) {
@@ -33,6 +33,8 @@ ColumnKind kindOf(const QVariant& value) {
         return ColumnKind::DateTime;
     case QMetaType::Bool:
         return ColumnKind::Boolean;
+    case QMetaType::QByteArray:
+        return ColumnKind::Bytes;
     default:
         return ColumnKind::Text;
     }
@@ -60,6 +62,8 @@ QMetaType::Type metaType(ColumnKind kind) {
         return QMetaType::QDateTime;
     case ColumnKind::Boolean:
         return QMetaType::Bool;
+    case ColumnKind::Bytes:
+        return QMetaType::QByteArray;
     case ColumnKind::Unknown:
     case ColumnKind::Text:
         break;
@@ -79,6 +83,8 @@ QString typeName(QMetaType::Type type) {
         return QStringLiteral("dateTime");
     case QMetaType::Bool:
         return QStringLiteral("boolean");
+    case QMetaType::QByteArray:
+        return QStringLiteral("bytes");
     default:
         return QStringLiteral("text");
     }

@@ -4,8 +4,11 @@
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/layout/ComplexScripts.h"
+#include "reportrt/layout/PictureData.h"
+#include "reportrt/layout/PictureFit.h"
 
 #include <QFontInfo>
+#include <QSvgRenderer>
 
 namespace qr::reportrt {
 
@@ -17,6 +20,9 @@ int textFlags(const PageElement& element) {
     // metrics come out a hair wider, the line shows whole rather than losing its last letter.
     return element.grown == GrownLine::None ? flags : flags | Qt::TextDontClip;
 }
+
+// Decoded pictures kept at once; a viewer shows a few pages at a time.
+constexpr std::size_t DecodedPictures = 32;
 
 } // namespace
 
@@ -64,9 +70,33 @@ void PagePainter::paint(QPainter& painter, const Page& page) {
             painter.drawRect(element.rect);
             break;
         case PageElement::Kind::Picture:
+            picture(painter, element);
             break;
         }
     }
+}
+
+const PagePainter::Decoded& PagePainter::decoded(const std::shared_ptr<const PagePicture>& picture) {
+    const auto found = decoded_.find(picture.get());
+    if (found != decoded_.end() && found->second.source.lock() == picture)
+        return found->second;
+    if (decoded_.size() >= DecodedPictures)
+        decoded_.clear();
+    return decoded_[picture.get()] = {picture, pictureSize(*picture),
+                                      isSvg(*picture) ? QImage() : pictureImage(*picture, {})};
+}
+
+void PagePainter::picture(QPainter& painter, const PageElement& element) {
+    const Decoded& picture = decoded(element.picture);
+    const QRectF drawn = pictureRect(element.rect, picture.size, element.fit);
+    painter.save();
+    painter.setClipRect(element.rect, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (picture.image.isNull())
+        QSvgRenderer(element.picture->bytes).render(&painter, drawn);
+    else
+        painter.drawImage(drawn, picture.image);
+    painter.restore();
 }
 
 } // namespace qr::reportrt

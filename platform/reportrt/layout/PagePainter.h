@@ -5,7 +5,10 @@
 #include <QFont>
 #include <QPainter>
 
+#include <QImage>
+
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace qr::reportrt {
@@ -20,9 +23,19 @@ class PagePainter {
     void paint(QPainter& painter, const Page& page);
 
   private:
+    struct Decoded {
+        std::weak_ptr<const PagePicture> source;
+        QSize size;
+        QImage image; // none for an SVG, which is drawn as it is
+    };
+
     const QFont& font(const FontDef& font, bool shaped);
+    void picture(QPainter& painter, const PageElement& element);
+    const Decoded& decoded(const std::shared_ptr<const PagePicture>& picture);
 
     std::map<std::tuple<QString, double, bool, bool, bool>, QFont> fonts_;
+    // The pictures of the pages painted last, so that a page painted again is not decoded again.
+    std::map<const PagePicture*, Decoded> decoded_;
 };
 
 } // namespace qr::reportrt

@@ -60,6 +60,20 @@ bool isPageField(const ObjectDef& object) {
             object.special == QLatin1String("pageNofM"));
 }
 
+PictureFit fitOf(const QString& fit) {
+    if (fit == QLatin1String("stretch"))
+        return PictureFit::Stretch;
+    if (fit == QLatin1String("crop"))
+        return PictureFit::Crop;
+    return PictureFit::KeepProportions;
+}
+
+ReportPictures& picturesOf(const LayoutServices& services) {
+    if (!services.pictures)
+        raise(runtime::errors::Internal, QStringLiteral("the report shows pictures but the run has none"));
+    return *services.pictures;
+}
+
 class BandCollector : public BandSink {
   public:
     void place(std::vector<Band>&& unit) override {
@@ -100,6 +114,10 @@ ReportFiller::ReportFiller(const ReportDefinition& report, RecordCursor& records
                 summaryFields_.append(object.field.qualifiedName());
                 summaryColumns_.push_back(columns_.value(object.field.qualifiedName()));
             }
+    for (const SectionDef& section : report.sections)
+        for (const ObjectDef& object : section.objects)
+            if (object.type == ObjectDef::Type::Picture && !object.pictureFile.isEmpty())
+                filePictures_[&object] = picturesOf(services_).file(object.pictureFile);
 }
 
 void ReportFiller::run() {
@@ -365,6 +383,13 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
     case Type::Box:
         element.kind = PageElement::Kind::Box;
         break;
+    case Type::Picture:
+        element.kind = PageElement::Kind::Picture;
+        element.fit = fitOf(object.fit);
+        element.picture = picture(object);
+        if (!element.picture)
+            return;
+        break;
     case Type::Subreport:
         return;
     }
@@ -409,6 +434,12 @@ void ReportFiller::addSubreport(std::vector<Band>& bands, const ObjectDef& objec
             element.rect.translate(object.x, 0);
         bands.push_back(std::move(band));
     }
+}
+
+std::shared_ptr<const PagePicture> ReportFiller::picture(const ObjectDef& object) {
+    if (const auto file = filePictures_.find(&object); file != filePictures_.end())
+        return file->second;
+    return picturesOf(services_).field(object, value(object.field));
 }
 
 QVariant ReportFiller::value(const FieldRef& field) const {

@@ -2,6 +2,7 @@
 
 #include "reportrt/definition/RecordCursor.h"
 #include "reportrt/layout/Band.h"
+#include "reportrt/layout/ReportPictures.h"
 #include "reportrt/layout/SectionGrowth.h"
 #include "reportrt/layout/SummaryTotal.h"
 
@@ -37,6 +38,8 @@ struct LayoutServices {
     std::function<bool(qlonglong records)> progress;
     // Measures the text of objects that grow; reports without them need none.
     std::shared_ptr<TextMeasure> measure;
+    // The run's pictures; needed by a report that shows any.
+    std::shared_ptr<ReportPictures> pictures;
 };
 
 // The totals of each group as it closed, in order, for each group level. A first pass collects
@@ -71,6 +74,7 @@ class ReportFiller {
     std::optional<SectionGrowth> growthOf(const SectionDef& section, BandRole role) const;
     const std::map<QString, SummaryTotal>& summaryTotals(const SectionDef& section);
     void addSubreport(std::vector<Band>& bands, const ObjectDef& object);
+    std::shared_ptr<const PagePicture> picture(const ObjectDef& object);
     void pass(std::vector<Band>&& unit);
     void openGroups(int fromLevel);
     void closeGroups(int downToLevel, bool atEnd = false);
@@ -99,6 +103,8 @@ class ReportFiller {
     // The record columns of the summarised and the group fields, looked up once.
     std::vector<int> summaryColumns_;
     std::vector<int> groupColumns_;
+    // The picture files the report shows, read before its first record.
+    std::map<const ObjectDef*, std::shared_ptr<const PagePicture>> filePictures_;
     GroupTotals* collect_;
     const GroupTotals* known_;
     std::vector<std::size_t> opened_; // per level, how many of its groups have opened

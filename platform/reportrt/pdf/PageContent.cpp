@@ -1,5 +1,7 @@
 #include "reportrt/pdf/PageContent.h"
 
+#include "reportrt/layout/PictureData.h"
+#include "reportrt/layout/PictureFit.h"
 #include "reportrt/pdf/PdfSyntax.h"
 
 namespace qr::reportrt::pdf {
@@ -34,7 +36,8 @@ template <typename Visit> void forEachPiece(const QString& text, Visit visit) {
 
 } // namespace
 
-PageContent::PageContent(PdfFile& file, PdfFonts& fonts) : file_(file), fonts_(fonts), shaper_(fonts) {}
+PageContent::PageContent(PdfFile& file, PdfFonts& fonts, PdfImages& images)
+    : file_(file), fonts_(fonts), images_(images), shaper_(fonts) {}
 
 void PageContent::flushIfFull() {
     if (out_.size() >= FlushSize) {
@@ -54,6 +57,8 @@ void PageContent::write(int objectNumber, const Page& page) {
     for (const PageElement& element : page.elements) {
         if (element.kind == PageElement::Kind::Text)
             text(element);
+        else if (element.kind == PageElement::Kind::Picture)
+            picture(element);
         else
             stroke(element);
         flushIfFull();
@@ -98,6 +103,22 @@ void PageContent::stroke(const PageElement& element) {
         rectangle(r);
         out_ += " S\n";
     }
+}
+
+void PageContent::picture(const PageElement& element) {
+    const QRectF drawn = pictureRect(element.rect, pictureSize(*element.picture), element.fit);
+    const std::string& name = images_.name(element.picture, drawn.size());
+    out_ += "q ";
+    rectangle(element.rect);
+    out_ += " W n\n";
+    appendNumber(out_, drawn.width(), 3);
+    out_ += " 0 0 ";
+    appendNumber(out_, drawn.height(), 3);
+    out_ += ' ';
+    appendNumber(out_, drawn.left(), 3);
+    out_ += ' ';
+    appendNumber(out_, pageHeight_ - drawn.bottom(), 3);
+    out_ += " cm /" + name + " Do Q\n";
 }
 
 void PageContent::text(const PageElement& element) {

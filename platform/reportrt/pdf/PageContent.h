@@ -2,6 +2,7 @@
 
 #include "reportrt/layout/PageModel.h"
 #include "reportrt/pdf/PdfFile.h"
+#include "reportrt/pdf/PdfImages.h"
 #include "reportrt/pdf/TextShaper.h"
 
 #include <string>
@@ -9,11 +10,11 @@
 namespace qr::reportrt::pdf {
 
 // Writes the content stream of a page: its text runs as glyphs of the embedded fonts, its lines and
-// boxes as strokes, placed as Qt's painter places them. The stream goes out in pieces, so a page of
-// any size never has to be held whole.
+// boxes as strokes, its pictures as images clipped to their boxes, placed as Qt's painter places them. The
+// stream goes out in pieces, so a page of any size never has to be held whole.
 class PageContent {
   public:
-    PageContent(PdfFile& file, PdfFonts& fonts);
+    PageContent(PdfFile& file, PdfFonts& fonts, PdfImages& images);
 
     void write(int objectNumber, const Page& page);
 
@@ -21,12 +22,14 @@ class PageContent {
     void text(const PageElement& element);
     void glyphs(const GlyphRun& run, double size, double& x, double y);
     void stroke(const PageElement& element);
+    void picture(const PageElement& element);
     void rectangle(const QRectF& r);
     void setLineWidth(double width);
     void flushIfFull();
 
     PdfFile& file_;
     PdfFonts& fonts_;
+    PdfImages& images_;
     TextShaper shaper_;
     std::string out_;
     double pageHeight_ = 0;

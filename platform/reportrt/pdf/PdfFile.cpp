@@ -89,6 +89,15 @@ void PdfFile::endStream() {
     writeObject(streamLength_, std::to_string(length));
 }
 
+void PdfFile::writeRawStream(int number, std::string_view dictionary, std::string_view data) {
+    offsets_[static_cast<std::size_t>(number - 1)] = written_;
+    write(std::to_string(number) + " 0 obj\n<<");
+    write(dictionary);
+    write("/Length " + std::to_string(data.size()) + ">>\nstream\n");
+    write(data);
+    write("\nendstream\nendobj\n");
+}
+
 void PdfFile::writeStream(int number, std::string_view dictionary, std::string_view data) {
     beginStream(number, dictionary);
     streamData(data);

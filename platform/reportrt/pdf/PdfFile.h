@@ -33,6 +33,9 @@ class PdfFile {
     void streamData(std::string_view data);
     void endStream();
 
+    // A stream object of data already compressed in its own way, which `dictionary` names.
+    void writeRawStream(int number, std::string_view dictionary, std::string_view data);
+
     // A deflated stream object from data at hand.
     void writeStream(int number, std::string_view dictionary, std::string_view data);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportrt/writers/DocumentPicture.h"
 #include "reportrt/writers/GridExporter.h"
 
 #include <QFile>
@@ -7,11 +8,15 @@
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
+#include <map>
+#include <vector>
+
 namespace qr::reportrt {
 
 // The report as an Office Open XML word-processing document (.docx): one table row per grid row,
-// on the report's paper. The document part is written to a temporary file as rows arrive, so
-// memory stays bounded, and packed with libzip at the end.
+// on the report's paper, pictures inline in their cells. The document part and each distinct
+// picture are written to temporary files as rows arrive, so memory stays bounded, and packed with
+// libzip at the end.
 class DocxExporter : public GridExporter {
   public:
     DocxExporter(QIODevice& out, const ReportDefinition& report, const QString& title);
@@ -23,6 +28,9 @@ class DocxExporter : public GridExporter {
 
   private:
     void writeCell(int column, const GridCell* cell);
+    void writePicture(const PageElement& element);
+    // The relationship that names the picture's part, adding the part when it is new.
+    QString pictureRelationship(const DocumentPicture& picture);
 
     QIODevice& out_;
     const ReportDefinition& report_;
@@ -31,6 +39,9 @@ class DocxExporter : public GridExporter {
     QFile document_;
     QXmlStreamWriter xml_;
     bool hasRows_ = false;
+    std::map<QByteArray, QString> pictureRelationships_; // by content
+    std::vector<QString> pictureParts_;                  // word/media/..., in relationship order
+    int drawings_ = 0;
 };
 
 } // namespace qr::reportrt

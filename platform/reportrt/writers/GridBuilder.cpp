@@ -89,7 +89,8 @@ std::vector<GridRow> GridBuilder::rows(const Page& page) {
         const bool wanted =
             element.role == BandRole::PageHeader ? keepHeader : element.role != BandRole::PageFooter;
         // A text that grew is one cell, made from its first line.
-        if (wanted && element.kind == PageElement::Kind::Text && element.grown != GrownLine::Next)
+        if (wanted && element.grown != GrownLine::Next &&
+            (element.kind == PageElement::Kind::Text || element.kind == PageElement::Kind::Picture))
             texts.push_back(&element);
     }
     std::stable_sort(texts.begin(), texts.end(), [](const PageElement* a, const PageElement* b) {
@@ -106,12 +107,16 @@ std::vector<GridRow> GridBuilder::rows(const Page& page) {
         const int column = columnOf(element->rect.left());
         const auto at =
             std::find_if(cells.begin(), cells.end(), [&](const GridCell& c) { return c.column >= column; });
-        const QString text = markupSafe(wholeText(*element));
-        if (at != cells.end() && at->column == column) {
-            at->text += ' ' + text;
-            continue;
+        const bool taken = at != cells.end() && at->column == column;
+        GridCell& cell = taken ? *at : *cells.insert(at, GridCell{column, element, {}, nullptr});
+        if (element->kind == PageElement::Kind::Picture) {
+            cell.picture = element;
+        } else if (taken && cell.element->kind == PageElement::Kind::Text) {
+            cell.text += ' ' + markupSafe(wholeText(*element));
+        } else {
+            cell.element = element;
+            cell.text = markupSafe(wholeText(*element));
         }
-        cells.insert(at, GridCell{column, element, text});
     }
     return rows;
 }

@@ -12,6 +12,7 @@ struct GridCell {
     int column = 0;
     const PageElement* element = nullptr; // text, value, font and alignment
     QString text;                         // the element's text, or several joined by spaces
+    const PageElement* picture = nullptr; // a picture shown in the cell, before its text
 };
 
 struct GridRow {
@@ -20,8 +21,8 @@ struct GridRow {
 };
 
 // Turns positioned pages into rows and columns for the grid formats (spreadsheet, HTML, word
-// processors): a column starts at each left edge where the report places text, a row at each
-// distinct top. Page footers are left out, and the page header is kept once, from the first page,
+// processors): a column starts at each left edge where the report places text or a picture, a row at
+// each distinct top. Page footers are left out, and the page header is kept once, from the first page,
 // as the column headings when asked for.
 class GridBuilder {
   public:

@@ -19,6 +19,30 @@ QString cellClasses(const GridCell& cell) {
     return classes.isEmpty() ? QString() : QStringLiteral(" class=\"%1\"").arg(classes.join(' '));
 }
 
+// CSS places a picture in its box as each fit does.
+QLatin1String objectFit(PictureFit fit) {
+    switch (fit) {
+    case PictureFit::Stretch:
+        return QLatin1String("fill");
+    case PictureFit::Crop:
+        return QLatin1String("cover");
+    case PictureFit::KeepProportions:
+        break;
+    }
+    return QLatin1String("contain");
+}
+
+// Written into the page as a data: address, so that the export stays one file; an SVG shown by
+// <img> runs no script and fetches nothing.
+QString pictureTag(const PageElement& picture) {
+    return QStringLiteral("<img alt=\"\" style=\"display: block; width: %1pt; height: %2pt; object-fit: %3\" "
+                          "src=\"data:%4;base64,%5\">")
+        .arg(picture.rect.width())
+        .arg(picture.rect.height())
+        .arg(objectFit(picture.fit), QString::fromLatin1(picture.picture->mimeType),
+             QString::fromLatin1(picture.picture->bytes.toBase64()));
+}
+
 } // namespace
 
 HtmlExporter::HtmlExporter(QIODevice& out, const ReportDefinition& report, const QString& title)
@@ -50,8 +74,9 @@ void HtmlExporter::writeRow(const GridRow& row) {
         for (; column < cell.column; ++column)
             html += QStringLiteral("<%1></%1>").arg(cellTag);
         // Text that grew keeps its line breaks.
-        const QString text = cell.text.toHtmlEscaped().replace('\n', QStringLiteral("<br>"));
-        html += QStringLiteral("<%1%2>%3</%1>").arg(cellTag, cellClasses(cell), text);
+        html += QStringLiteral("<%1%2>%3%4</%1>")
+                    .arg(cellTag, cellClasses(cell), cell.picture ? pictureTag(*cell.picture) : QString(),
+                         cell.text.toHtmlEscaped().replace('\n', QStringLiteral("<br>")));
         ++column;
     }
     for (; column < grid_.columnStarts().size(); ++column)

@@ -16,12 +16,13 @@ struct PdfExporter::Document {
     Document(QIODevice& out, const QString& documentTitle)
         : title(documentTitle), file(out), catalog(file.reserve()), pages(file.reserve()),
           resources(file.reserve()), info(file.reserve()), fonts([this] { return file.reserve(); }),
-          content(file, fonts) {}
+          images(file), content(file, fonts, images) {}
 
     QString title;
     pdf::PdfFile file;
     int catalog, pages, resources, info;
     pdf::PdfFonts fonts;
+    pdf::PdfImages images;
     pdf::PageContent content;
     std::vector<int> pageObjects;
 };
@@ -35,6 +36,7 @@ void PdfExporter::addPage(const Page& page) {
     Document& d = *document_;
     const int content = d.file.reserve();
     d.content.write(content, page);
+    d.images.writePending();
     const int object = d.file.reserve();
     std::string body = "<</Type/Page/Parent " + std::to_string(d.pages) + " 0 R/MediaBox[0 0 ";
     pdf::appendNumber(body, page.width);
@@ -51,7 +53,8 @@ void PdfExporter::finish() {
     if (d.pageObjects.empty())
         addPage(Page{1, BlankPageWidth, BlankPageHeight, {}, {}});
     d.fonts.embed(d.file);
-    d.file.writeObject(d.resources, "<<" + d.fonts.resources() + "/ProcSet[/PDF/Text]>>");
+    d.file.writeObject(d.resources, "<<" + d.fonts.resources() + d.images.resources() +
+                                        "/ProcSet[/PDF/Text/ImageB/ImageC]>>");
     std::string kids;
     for (const int page : d.pageObjects)
         kids += std::to_string(page) + " 0 R ";

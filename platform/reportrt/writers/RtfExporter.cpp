@@ -2,6 +2,8 @@
 
 #include "reportrt/common/AtomicFile.h"
 #include "reportrt/layout/Paginator.h"
+#include "reportrt/layout/PictureData.h"
+#include "reportrt/writers/DocumentPicture.h"
 
 #include <cmath>
 
@@ -32,6 +34,20 @@ QByteArray rtfText(const QString& text) {
         }
     }
     return rtf;
+}
+
+// A picture group: its bytes in hexadecimal, at the size its box shows it.
+QByteArray rtfPicture(const PageElement& element) {
+    const DocumentPicture picture = documentPicture(element, DocumentPictureBytes::AsStored);
+    QByteArray rtf = picture.mimeType == JpegType ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
+    rtf += "\\picw" + QByteArray::number(picture.pixels.width()) + "\\pich" +
+           QByteArray::number(picture.pixels.height()) + "\\picwgoal" +
+           QByteArray::number(twips(picture.points.width())) + "\\pichgoal" +
+           QByteArray::number(twips(picture.points.height())) + '\n';
+    constexpr qsizetype Line = 64;
+    for (qsizetype at = 0; at < picture.bytes.size(); at += Line)
+        rtf += picture.bytes.mid(at, Line).toHex() + '\n';
+    return rtf + '}';
 }
 
 } // namespace
@@ -70,7 +86,10 @@ void RtfExporter::writeRow(const GridRow& row) {
             rtf += "{\\fs" + QByteArray::number(std::lround(element.font.size * 2));
             rtf += element.font.bold ? "\\b" : "";
             rtf += element.font.italic ? "\\i" : "";
-            rtf += ' ' + rtfText(cell->text) + '}';
+            rtf += ' ';
+            if (cell->picture)
+                rtf += rtfPicture(*cell->picture);
+            rtf += rtfText(cell->text) + '}';
             ++cell;
         }
         rtf += "\\cell\n";

@@ -1,6 +1,7 @@
 #include "reportrt/writers/XlsExporter.h"
 
 #include "reportrt/common/FieldText.h"
+#include "reportrt/writers/DocumentPicture.h"
 #include "reportrt/writers/TemporaryOutput.h"
 
 namespace qr::reportrt {
@@ -20,7 +21,12 @@ void XlsExporter::writeRow(const GridRow& row) {
     for (const GridCell& cell : row.cells) {
         const PageElement& element = *cell.element;
         const CellStyle style{element.font.bold, element.font.italic, element.align, element.format};
+        if (cell.picture)
+            workbook_->insertPicture(row_, cell.column,
+                                     documentPicture(*cell.picture, DocumentPictureBytes::Png96Dpi));
         // A cell holding one field keeps its value's type; joined texts stay text.
+        if (element.kind == PageElement::Kind::Picture)
+            continue;
         if (cell.text == element.text && !element.value.isNull())
             workbook_->writeValue(row_, cell.column, element.value, cell.text, style);
         else

@@ -128,6 +128,20 @@ void XlsxWorkbook::writeValue(int row, int column, const QVariant& value, const 
     writeText(row, column, text, style);
 }
 
+void XlsxWorkbook::insertPicture(int row, int column, const DocumentPicture& picture) {
+    // The sheet counts 96 pixels to the inch; the picture says 96 dots per inch too.
+    constexpr double PixelsPerPoint = 96.0 / 72;
+    lxw_image_options options{};
+    options.x_scale = picture.points.width() * PixelsPerPoint / picture.pixels.width();
+    options.y_scale = picture.points.height() * PixelsPerPoint / picture.pixels.height();
+    options.object_position = LXW_OBJECT_MOVE_DONT_SIZE;
+    options.decorative = LXW_TRUE;
+    check(worksheet_insert_image_buffer_opt(sheet_, static_cast<lxw_row_t>(row),
+                                            static_cast<lxw_col_t>(column),
+                                            reinterpret_cast<const unsigned char*>(picture.bytes.constData()),
+                                            static_cast<size_t>(picture.bytes.size()), &options));
+}
+
 void XlsxWorkbook::close() {
     lxw_workbook* workbook = workbook_;
     workbook_ = nullptr;

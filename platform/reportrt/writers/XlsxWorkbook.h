@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reportrt/writers/DocumentPicture.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -34,6 +36,8 @@ class XlsxWorkbook {
     // Numbers as numbers and dates as dates (typed, or texts in ISO 8601 form), each with the style's
     // format where it is one for them; anything else as `text`; nothing for null.
     void writeValue(int row, int column, const QVariant& value, const QString& text, const CellStyle& style);
+    // Floats over the sheet from the cell's top left corner, at the picture's size.
+    void insertPicture(int row, int column, const DocumentPicture& picture);
     // Throws qr::Error 20550 when the workbook cannot be written.
     void close();
 

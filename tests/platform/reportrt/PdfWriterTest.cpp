@@ -2,33 +2,21 @@
 #include "reportrt/layout/PagePainter.h"
 #include "reportrt/writers/PdfExporter.h"
 #include "support/FileContent.h"
+#include "support/OutsideTool.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace qr::reportrt;
+using qr::testing::toolOutput;
 
 namespace {
-
-// An outside tool's standard output; fails the test when it does not finish cleanly.
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
-                      << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 PageElement textElement(const QString& text, QRectF rect, Qt::Alignment align = Qt::AlignLeft,
                         FontDef font = {}) {
@@ -69,7 +57,7 @@ void writeQtPdf(const QString& path, const Page& page) {
 }
 
 QImage render(const QString& pdf, int dpi) {
-    run("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", pdf, pdf});
+    toolOutput("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", pdf, pdf});
     return QImage(pdf + ".png").convertToFormat(QImage::Format_Grayscale8);
 }
 
@@ -197,16 +185,16 @@ TEST(PdfWriter, TextReadsBackAndEachFontIsOneEmbeddedSubset) {
     const QString path = dir.filePath("scripts.pdf");
     writePdf(path, {scriptsPage(), second});
 
-    EXPECT_FALSE(run("qpdf", {"--check", path}).isEmpty());
-    const QString text = withoutDirectionMarks(run("pdftotext", {path, "-"}));
+    EXPECT_FALSE(toolOutput("qpdf", {"--check", path}).isEmpty());
+    const QString text = withoutDirectionMarks(toolOutput("pdftotext", {path, "-"}));
     for (const QString& line : ScriptLines)
         for (const QString& word : line.split(' '))
             EXPECT_EQ(text.count(word), 4) << word.toStdString();
     EXPECT_TRUE(text.contains("Fallback family"));
     EXPECT_TRUE(text.contains("PostScript outlines"));
-    EXPECT_TRUE(text.contains("Title:") || run("pdfinfo", {path}).contains("Täst"));
+    EXPECT_TRUE(text.contains("Title:") || toolOutput("pdfinfo", {path}).contains("Täst"));
 
-    const QStringList fonts = run("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
+    const QStringList fonts = toolOutput("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
     QStringList names;
     for (const QString& font : fonts) {
         const QStringList columns = font.split(' ', Qt::SkipEmptyParts);
@@ -238,8 +226,8 @@ TEST(PdfWriter, WritesHugeTextsAndCrowdedPages) {
     const QString path = dir.filePath("big.pdf");
     writePdf(path, {crowded});
 
-    EXPECT_FALSE(run("qpdf", {"--check", path}).isEmpty());
-    const QString text = run("pdftotext", {path, "-"});
+    EXPECT_FALSE(toolOutput("qpdf", {"--check", path}).isEmpty());
+    const QString text = toolOutput("pdftotext", {path, "-"});
     EXPECT_TRUE(text.contains("amet finis"));
     EXPECT_TRUE(text.contains("99999"));
 }

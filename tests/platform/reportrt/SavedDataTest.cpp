@@ -20,14 +20,16 @@ namespace qr::reportrt {
 namespace {
 
 TEST(SavedDataTest, EveryValueReadsBackAsItWasSaved) {
-    const QList<FieldRef> columns{{"T", "i"}, {"T", "x"}, {"T", "s"},    {"T", "d"},
-                                  {"T", "t"}, {"T", "b"}, {"T", "mixed"}};
+    const QList<FieldRef> columns{{"T", "i"}, {"T", "x"}, {"T", "s"},     {"T", "d"},
+                                  {"T", "t"}, {"T", "b"}, {"T", "mixed"}, {"T", "blob"}};
     const QList<QList<QVariant>> rows{
         {qlonglong(-7), 0.1, QString("plain <&> \"text\""), QDate(2026, 2, 28),
-         QDateTime(QDate(2026, 3, 1), QTime(23, 59, 58)), true, qlonglong(1)},
+         QDateTime(QDate(2026, 3, 1), QTime(23, 59, 58)), true, qlonglong(1),
+         QByteArray("\x89PNG\0\xff\xfe", 7)},
         {QVariant(), 1e300, QString("ctrl \x01 and\r\nCRLF and \U0001F600"), QVariant(), QVariant(), false,
-         2.5},
-        {qlonglong(1) << 60, -2.25, QString(""), QDate(1999, 12, 31), QVariant(), QVariant(), QVariant()},
+         2.5, QVariant()},
+        {qlonglong(1) << 60, -2.25, QString(""), QDate(1999, 12, 31), QVariant(), QVariant(), QVariant(),
+         QByteArray("")},
     };
     ListCursor cursor(columns, rows);
     const SavedData saved = collectSavedData(cursor, QDateTime(QDate(2026, 12, 13), QTime(1, 2, 3)));
@@ -44,10 +46,10 @@ TEST(SavedDataTest, EveryValueReadsBackAsItWasSaved) {
     ASSERT_TRUE(read.savedData);
     EXPECT_EQ(read.savedData->savedAt, saved.savedAt);
     EXPECT_EQ(read.savedData->columns, columns);
-    EXPECT_EQ(
-        read.savedData->types,
-        (QList<QMetaType::Type>{QMetaType::LongLong, QMetaType::Double, QMetaType::QString, QMetaType::QDate,
-                                QMetaType::QDateTime, QMetaType::Bool, QMetaType::Double}));
+    EXPECT_EQ(read.savedData->types,
+              (QList<QMetaType::Type>{QMetaType::LongLong, QMetaType::Double, QMetaType::QString,
+                                      QMetaType::QDate, QMetaType::QDateTime, QMetaType::Bool,
+                                      QMetaType::Double, QMetaType::QByteArray}));
     ASSERT_EQ(read.savedData->rows.size(), rows.size());
     for (qsizetype r = 0; r < rows.size(); ++r)
         for (qsizetype c = 0; c < columns.size(); ++c) {
@@ -56,6 +58,10 @@ TEST(SavedDataTest, EveryValueReadsBackAsItWasSaved) {
             EXPECT_EQ(actual.isNull(), expected.isNull()) << r << "," << c;
             if (!expected.isNull()) {
                 EXPECT_EQ(actual.toString(), expected.toString()) << r << "," << c;
+                // Bytes come back as they were, not as text.
+                if (expected.typeId() == QMetaType::QByteArray) {
+                    EXPECT_EQ(actual.toByteArray(), expected.toByteArray()) << r << "," << c;
+                }
             }
         }
 }

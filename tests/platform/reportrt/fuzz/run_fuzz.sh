@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the report-file loader and the selection-formula parser with libFuzzer for a bounded time
-# each (FUZZ_SECONDS, default 60), seeded with the example and malformed reports and sample formulas.
+# Fuzzes the report-file loader, the selection-formula parser and the picture check with libFuzzer for
+# a bounded time each (FUZZ_SECONDS, default 60), seeded with the example and malformed reports, sample
+# formulas and small pictures of each kind.
 # Builds with clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/. Exits non-zero on
 # the first crash, hang (over 10 s for one input), leak or wrong kind of rejection; libFuzzer saves the
 # input that caused it in build-fuzz/findings/.
@@ -10,12 +11,15 @@ root=$(cd "$here/../../../.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLRUN_FUZZ=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_report_loader fuzz_formula
-mkdir -p "$build/findings" "$build/corpus/report" "$build/corpus/formula"
+cmake --build "$build" -j"$(nproc)" --target fuzz_report_loader fuzz_formula fuzz_picture
+mkdir -p "$build/findings" "$build/corpus/report" "$build/corpus/formula" "$build/corpus/picture"
 cp "$root"/examples/*.rpt "$here"/../malformed/*.rpt "$build/corpus/report/"
 cp "$here"/seeds/formula/* "$build/corpus/formula/"
+/usr/bin/convert -size 6x4 gradient:red-blue "$build/corpus/picture/small.png"
+/usr/bin/convert -size 6x4 gradient:red-blue "$build/corpus/picture/small.jpg"
+cp "$here"/seeds/picture/* "$build/corpus/picture/"
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1
-for target in report_loader formula; do
+for target in report_loader formula picture; do
     corpus="$build/corpus/${target%_loader}"
     echo "fuzzing $target for $seconds s"
     "$build/tests/platform/reportrt/fuzz/fuzz_$target" "$corpus" -max_total_time="$seconds" -timeout=10 \

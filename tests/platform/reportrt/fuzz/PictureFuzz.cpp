@@ -1,0 +1,22 @@
+// libFuzzer target: any bytes as a picture, from a file or a database field. The check must either
+// refuse them with a reason or give a picture every writer can measure and draw; a crash, a hang
+// or an exception is a fault.
+#include "reportrt/layout/PictureData.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    QString problem;
+    const auto picture = qr::reportrt::checkedPicture(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), problem);
+    if (!picture) {
+        if (problem.isEmpty())
+            std::abort();
+        return 0;
+    }
+    if (qr::reportrt::pictureSize(*picture).isEmpty() ||
+        qr::reportrt::pictureImage(*picture, QSize(64, 64)).isNull())
+        std::abort();
+    return 0;
+}
