@@ -8,6 +8,7 @@
 #include "reportrt/definition/RecordCursor.h"
 #include "reportrt/definition/ReportDefinition.h"
 #include "reportrt/formula/Formula.h"
+#include "reportrt/formula/FormulaFields.h"
 
 #include <QStringList>
 
@@ -58,8 +59,18 @@ class RecordSource {
     FieldLookup lookUp(const FieldRef& field);
 
   private:
-    // The selection formula with the parameters' values in it.
-    Formula selection() const;
+    // The selection formula with the parameters' values and the formula fields in it.
+    Formula selection(const FormulaFields& formulas) const;
+    std::shared_ptr<const FormulaFields> formulaFields() const;
+    // The fields followed by the group and sort fields not among them.
+    QList<FieldRef> withOrderFields(const QList<FieldRef>& fields) const;
+    // The records read as `fields` from the database, shown as `shown`: with their formula fields
+    // computed and, when a group or sort is on a formula field, in the report's order.
+    std::unique_ptr<RecordCursor> computed(std::unique_ptr<RecordCursor> records,
+                                           std::shared_ptr<const FormulaFields> formulas,
+                                           const QList<FieldRef>& shown) const;
+    std::unique_ptr<RecordCursor> read(const QList<FieldRef>& fields, Formula formula,
+                                       const RecordSplit* split);
 
     const ReportDefinition& definition_;
     ReportTables& tables_;

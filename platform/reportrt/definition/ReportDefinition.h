@@ -15,13 +15,23 @@ namespace qr::reportrt {
 
 inline constexpr int CurrentFormatVersion = 1;
 
-// A field of a report table, written "Table.Column".
+// A field of a report table, written "Table.Column", or a formula field of the report, written
+// "@Name": it has no table.
 struct FieldRef {
     QString table;
     QString column;
 
-    QString qualifiedName() const { return table + '.' + column; }
+    static FieldRef formulaField(QString name) { return {QString(), std::move(name)}; }
+    bool isFormula() const { return table.isEmpty(); }
+    QString qualifiedName() const { return isFormula() ? '@' + column : table + '.' + column; }
     bool operator==(const FieldRef&) const = default;
+};
+
+// A named expression of the report, computed for each record (docs/report-format.md).
+struct FormulaFieldDef {
+    QString name;
+    QString text;
+    qint64 line = 0; // in the report file, for messages
 };
 
 struct Summary {
@@ -153,6 +163,7 @@ struct ReportDefinition {
     QList<TableDef> tables;
     QList<LinkDef> links;
     QString selectionFormula;
+    QList<FormulaFieldDef> formulas;
     QList<SortDef> sorts;
     QList<GroupDef> groups;
     PageSetup page;
@@ -165,5 +176,16 @@ struct SubreportDef {
     QString name;
     ReportDefinition definition;
 };
+
+// Whether a group or sort is on a formula field, which the database cannot order by.
+inline bool ordersByFormulaField(const ReportDefinition& report) {
+    for (const GroupDef& group : report.groups)
+        if (group.field.isFormula())
+            return true;
+    for (const SortDef& sort : report.sorts)
+        if (sort.field.isFormula())
+            return true;
+    return false;
+}
 
 } // namespace qr::reportrt

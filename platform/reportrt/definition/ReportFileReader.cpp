@@ -111,6 +111,13 @@ class Reader {
         QString inner = trimmed;
         if (inner.startsWith('{') && inner.endsWith('}'))
             inner = inner.mid(1, inner.size() - 2);
+        if (inner.startsWith('@')) {
+            const QString name = inner.mid(1);
+            if (!isName(name))
+                fail(QStringLiteral("\"%1\" is not a formula field written @Name").arg(text));
+            formulaReferences_->push_back({name, xml_.lineNumber()});
+            return FieldRef::formulaField(name);
+        }
         const auto dot = inner.indexOf('.');
         if (dot <= 0 || dot == inner.size() - 1)
             fail(QStringLiteral("\"%1\" is not a field written Table.Field").arg(text));
@@ -159,10 +166,17 @@ class Reader {
         return text;
     }
 
+    static bool isName(const QString& text) {
+        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        return identifier.match(text).hasMatch();
+    }
+
     ReportDefinition readReportBody() {
         ReportDefinition report;
-        std::vector<PlacedSubreport> placed;
-        PlacedSubreports* const outer = std::exchange(placedSubreports_, &placed);
+        std::vector<NameAtLine> placed;
+        NamesAtLines* const outer = std::exchange(placedSubreports_, &placed);
+        std::vector<NameAtLine> formulaReferences;
+        NamesAtLines* const outerReferences = std::exchange(formulaReferences_, &formulaReferences);
         forEachChild({
             {"summary", [&] { report.summary = readSummary(); }},
             {"parameters",
@@ -181,6 +195,10 @@ class Reader {
                  forEachChild({{"link", [&] { report.links.append(readLink()); }}});
              }},
             {"selectionFormula", [&] { report.selectionFormula = readText(); }},
+            {"formulas",
+             [&] {
+                 forEachChild({{"formula", [&] { report.formulas.append(readFormulaField(report)); }}});
+             }},
             {"sort",
              [&] {
                  forEachChild({{"field", [&] { report.sorts.append(readSort()); }}});
@@ -201,9 +219,15 @@ class Reader {
             {"savedData", [&] { report.savedData = readSavedData(); }},
         });
         placedSubreports_ = outer;
+        formulaReferences_ = outerReferences;
+        for (const NameAtLine& reference : formulaReferences)
+            if (std::none_of(report.formulas.begin(), report.formulas.end(),
+                             [&](const FormulaFieldDef& formula) { return formula.name == reference.name; }))
+                failAt(reference.line,
+                       QStringLiteral("the report has no formula field @%1").arg(reference.name));
         // A subreport object shows a subreport of the body that places it; the layout and the logon
         // look it up there and nowhere else.
-        for (const PlacedSubreport& object : placed)
+        for (const NameAtLine& object : placed)
             if (std::none_of(report.subreports.begin(), report.subreports.end(),
                              [&](const SubreportDef& declared) { return declared.name == object.name; }))
                 failAt(object.line, QStringLiteral("the subreport \"%1\" is placed here but not declared in "
@@ -229,8 +253,7 @@ class Reader {
         using Shape = ParameterDef::Shape;
         ParameterDef parameter;
         parameter.name = attribute("name");
-        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!identifier.match(parameter.name).hasMatch())
+        if (!isName(parameter.name))
             fail(QStringLiteral("parameter name \"%1\" is not a name of letters, digits and \"_\" that "
                                 "starts with a letter")
                      .arg(parameter.name));
@@ -287,6 +310,21 @@ class Reader {
             fail(QStringLiteral("the default of %1").arg(QString::fromStdString(error.description())));
         }
         return parameter;
+    }
+
+    FormulaFieldDef readFormulaField(const ReportDefinition& report) {
+        FormulaFieldDef formula;
+        formula.line = xml_.lineNumber();
+        formula.name = attribute("name");
+        if (!isName(formula.name))
+            fail(QStringLiteral("formula field name \"%1\" is not a name of letters, digits and \"_\" that "
+                                "starts with a letter")
+                     .arg(formula.name));
+        if (std::any_of(report.formulas.begin(), report.formulas.end(),
+                        [&](const FormulaFieldDef& other) { return other.name == formula.name; }))
+            fail(QStringLiteral("a second formula field named \"%1\"").arg(formula.name));
+        formula.text = readText();
+        return formula;
     }
 
     TableDef readTable() {
@@ -528,11 +566,11 @@ class Reader {
         return row;
     }
 
-    struct PlacedSubreport {
+    struct NameAtLine {
         QString name;
         qint64 line;
     };
-    using PlacedSubreports = std::vector<PlacedSubreport>;
+    using NamesAtLines = std::vector<NameAtLine>;
 
     QXmlStreamReader xml_;
     QString fileName_;
@@ -541,7 +579,9 @@ class Reader {
     // Parameters named in text objects, by line: checked once the main report's are all known.
     std::vector<std::pair<qint64, QString>> textParameterNames_;
     // The subreport objects of the body being read.
-    PlacedSubreports* placedSubreports_ = nullptr;
+    NamesAtLines* placedSubreports_ = nullptr;
+    // The formula fields its objects, sorts and groups name, which it must declare.
+    NamesAtLines* formulaReferences_ = nullptr;
 };
 
 } // namespace
