@@ -160,7 +160,10 @@ QVariant dateAdd(const Args& a, int position) {
     const QDateTime moment = toDateTime(a[2], position);
     const QDateTime moved = monthsPerUnit(unit) ? moment.addMonths(static_cast<int>(n * monthsPerUnit(unit)))
                                                 : moment.addSecs(n * secondsPerUnit(unit));
-    if (a[2].typeId() == QMetaType::QDate || (isText(a[2]) && a[2].toString().trimmed().size() == 10))
+    // A date stays a date when moved by whole days or more.
+    const bool isDate =
+        a[2].typeId() == QMetaType::QDate || (isText(a[2]) && a[2].toString().trimmed().size() == 10);
+    if (isDate && (monthsPerUnit(unit) || secondsPerUnit(unit) % 86400 == 0))
         return moved.date();
     return moved;
 }
