@@ -2,6 +2,7 @@
 
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
+#include "reportrt/formula/FormulaTypeCheck.h"
 
 #include <QStringList>
 
@@ -9,8 +10,9 @@ namespace qr::reportrt {
 
 namespace {
 
-// Parses every field, then inlines them deepest first, so that each one's formula fields are
-// already inlined when it is; a field met again on its own path is a circle.
+// Parses every field, then checks and inlines them deepest first, so that each one's formula
+// fields are already inlined, and their kinds known, when it is; a field met again on its own path
+// is a circle.
 class FormulaFieldCompiler {
   public:
     FormulaFieldCompiler(const QList<FormulaFieldDef>& definitions, const FormulaParameters& parameters,
@@ -43,8 +45,16 @@ class FormulaFieldCompiler {
                       .arg(name, circle.join(QStringLiteral(" uses @"))));
         }
         path_.append(name);
-        Formula inlined =
-            std::move(found->second.second).inlined([this](const QString& used) { return compile(used); });
+        Formula& parsed = found->second.second;
+        for (const FieldRef& field : parsed.fields())
+            if (field.isFormula())
+                compile(field.column);
+        // Checked before inlining, so that a fault names the field and the position where it is written.
+        kinds_[name] = checkFormulaTypes(parsed, [&](int field) {
+            const FieldRef& read = parsed.fields()[field];
+            return read.isFormula() ? kinds_[read.column] : ValueKind::Unknown;
+        });
+        Formula inlined = std::move(parsed).inlined([this](const QString& used) { return compile(used); });
         path_.removeLast();
         return &compiled_.insert_or_assign(name, std::move(inlined)).first->second;
     }
@@ -53,6 +63,7 @@ class FormulaFieldCompiler {
     std::map<QString, Formula>& compiled_;
     std::map<QString, std::pair<const FormulaFieldDef*, Formula>> parsed_;
     QStringList path_;
+    std::map<QString, ValueKind> kinds_;
 };
 
 } // namespace

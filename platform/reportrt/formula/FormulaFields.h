@@ -8,7 +8,8 @@ namespace qr::reportrt {
 
 // The formula fields of one report body, each parsed once and inlined, so that it reads database
 // fields alone. Throws qr::Error 20515 naming the field and its line for a formula that cannot be
-// read, and 20525 naming the report for formula fields that use each other in a circle.
+// read or whose types can never agree (checkFormulaTypes), and 20525 naming the report for formula
+// fields that use each other in a circle.
 class FormulaFields {
   public:
     FormulaFields(const QList<FormulaFieldDef>& definitions, const FormulaParameters& parameters,

@@ -2,16 +2,13 @@
 
 #include "reportrt/definition/ParameterValues.h"
 #include "reportrt/formula/FormulaFields.h"
-#include "reportrt/formula/FormulaTypeCheck.h"
 
 namespace qr::reportrt {
 
 namespace {
 
 void checkBody(const ReportDefinition& body, const FormulaParameters& parameters, const QString& fileName) {
-    const FormulaFields fields(body.formulas, parameters, fileName);
-    for (const FormulaFieldDef& definition : body.formulas)
-        checkFormulaTypes(*fields.find(definition.name), [](int) { return ValueKind::Unknown; });
+    FormulaFields(body.formulas, parameters, fileName);
     for (const SubreportDef& subreport : body.subreports)
         checkBody(subreport.definition, parameters, fileName);
 }

@@ -282,11 +282,11 @@ TEST(FormulaFieldsTest, TypeCheckRefusesWhatCanNeverWork) {
         {"-Left({T.s}, 1)", "position 1: expected a number, found text"},
         {"Color(1, 2, 3) + 1", "position 16: expected a number, found a colour"},
         {"Year({T.t}) = 'x'", "position 13: cannot compare a number with text"},
+        {"{@Text} / 2", "position 9: expected a number, found text"},
     };
     for (const ErrorCase& c : cases) {
-        const FormulaFields fields = formulaFields({{"F", c.formula, 12}});
         try {
-            checkFormulaTypes(*fields.find("F"), [](int) { return ValueKind::Unknown; });
+            formulaFields({{"Text", "'t'", 1}, {"F", c.formula, 12}});
             ADD_FAILURE() << c.formula << " was accepted";
         } catch (const Error& error) {
             EXPECT_NE(error.description().find(std::string("formula field @F (line 12), ") + c.message),
