@@ -92,9 +92,13 @@ QList<FieldRef> RecordSource::savedFields() const {
 }
 
 std::shared_ptr<const FormulaFields> RecordSource::formulaFields() const {
-    return std::make_shared<const FormulaFields>(
-        definition_.formulas, [this](const QString& name) { return parameters_->forFormula(name); },
-        QStringLiteral("report"));
+    if (!formulaFields_ || formulaFieldsRevision_ != parameters_->revision()) {
+        formulaFields_ = std::make_shared<const FormulaFields>(
+            definition_.formulas, [this](const QString& name) { return parameters_->forFormula(name); },
+            QStringLiteral("report"));
+        formulaFieldsRevision_ = parameters_->revision();
+    }
+    return formulaFields_;
 }
 
 Formula RecordSource::selection(const FormulaFields& formulas) const {

@@ -79,6 +79,9 @@ class RecordSource {
     QList<FieldRef> linkedFields_;
     bool savedDataDiscarded_ = false;
     const SavedData* fixedRecords_ = nullptr;
+    // Formula fields are read once per parameter values, not each time records are opened.
+    mutable std::shared_ptr<const FormulaFields> formulaFields_;
+    mutable int formulaFieldsRevision_ = -1;
 };
 
 } // namespace qr::reportrt
