@@ -7,6 +7,7 @@
 #include "reportrt/definition/SortedRecordCursor.h"
 #include "reportrt/formula/FilteredRecordCursor.h"
 #include "reportrt/formula/FormulaFieldCursor.h"
+#include "reportrt/formula/ReportFormulaCheck.h"
 
 #include <algorithm>
 
@@ -72,7 +73,24 @@ QList<FieldRef> RecordSource::recordFields() const {
         }
     for (const GroupDef& group : definition_.groups)
         add(group.field);
+    for (const FieldRef& field : formattingFields())
+        add(field);
     return fields;
+}
+
+const QList<FieldRef>& RecordSource::formattingFields() const {
+    if (!formattingFields_) {
+        formattingFields_.emplace();
+        forEachFormattingFormula(definition_, [&](const FormattingFormula& formatting) {
+            const Formula formula = Formula::parse(
+                formatting.text, [this](const QString& name) { return parameters_->forFormula(name); },
+                formatting.name);
+            for (const FieldRef& field : formula.fields())
+                if (!formattingFields_->contains(field))
+                    formattingFields_->append(field);
+        });
+    }
+    return *formattingFields_;
 }
 
 QStringList RecordSource::recordHeadings() const {

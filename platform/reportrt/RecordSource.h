@@ -62,6 +62,8 @@ class RecordSource {
     // The selection formula with the parameters' values and the formula fields in it.
     Formula selection(const FormulaFields& formulas) const;
     std::shared_ptr<const FormulaFields> formulaFields() const;
+    // The fields the formatting formulas read, found once.
+    const QList<FieldRef>& formattingFields() const;
     // The fields followed by the group and sort fields not among them.
     QList<FieldRef> withOrderFields(const QList<FieldRef>& fields) const;
     // The records read as `fields` from the database, shown as `shown`: with their formula fields
@@ -82,6 +84,7 @@ class RecordSource {
     // Formula fields are read once per parameter values, not each time records are opened.
     mutable std::shared_ptr<const FormulaFields> formulaFields_;
     mutable int formulaFieldsRevision_ = -1;
+    mutable std::optional<QList<FieldRef>> formattingFields_;
 };
 
 } // namespace qr::reportrt

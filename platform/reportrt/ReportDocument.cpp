@@ -196,6 +196,8 @@ LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progr
     services.showParameters = [parameters = parameters_](const QString& text, const QString& format) {
         return parameters->expandText(text, format);
     };
+    services.conditions = std::make_shared<ConditionFormulas>(
+        [parameters = parameters_](const QString& name) { return parameters->forFormula(name); });
     return services;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -90,6 +91,15 @@ struct SubreportLink {
     FieldRef subreportField; // in the subreport
 };
 
+// Formulas that format an object or hide it, record by record; empty where none is given.
+struct ConditionalFormat {
+    QString color;      // gives a colour (Color(...)) or null for the object's own
+    QString background; // the same, for the fill behind the object
+    QString bold;       // each of these gives true or false, or null for the object's own
+    QString italic;
+    QString suppress; // true hides the object
+};
+
 struct ObjectDef {
     enum class Type { Text, DatabaseField, SpecialField, Summary, Line, Box, Subreport };
 
@@ -107,6 +117,10 @@ struct ObjectDef {
     double lineWidth = 1;       // Line, Box
     QString subreportName;      // Subreport
     QList<SubreportLink> links; // Subreport
+    QRgb color = qRgb(0, 0, 0); // text, line or box outline
+    QRgb background = 0;        // none while its alpha is 0
+    ConditionalFormat conditions;
+    qint64 line = 0; // in the report file, for messages
 };
 
 struct SectionDef {
@@ -118,6 +132,8 @@ struct SectionDef {
     bool keepTogether = false;
     bool newPageAfter = false;
     bool suppress = false;
+    QString suppressFormula; // true hides the section for that record
+    qint64 line = 0;
     QList<ObjectDef> objects;
 };
 

@@ -5,6 +5,7 @@
 #include "reportrt/common/XmlValue.h"
 #include "reportrt/definition/ParameterValues.h"
 
+#include <QColor>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -122,6 +123,18 @@ class Reader {
         if (dot <= 0 || dot == inner.size() - 1)
             fail(QStringLiteral("\"%1\" is not a field written Table.Field").arg(text));
         return {inner.left(dot), inner.mid(dot + 1)};
+    }
+
+    // A colour's name ("red", the SVG names) or "#rrggbb".
+    QRgb attributeColor(const char* name, QRgb fallback) {
+        const QString text = attribute(name);
+        if (text.isEmpty())
+            return fallback;
+        const QColor color = QColor::fromString(text);
+        if (!color.isValid())
+            fail(QStringLiteral("attribute %1=\"%2\" is not a colour: a name such as red, or #rrggbb")
+                     .arg(QLatin1String(name), text));
+        return color.rgba();
     }
 
     FieldRef attributeField(const char* name) {
@@ -406,6 +419,8 @@ class Reader {
         section.keepTogether = attributeBool("keepTogether");
         section.newPageAfter = attributeBool("newPageAfter");
         section.suppress = attributeBool("suppress");
+        section.suppressFormula = attribute("suppressFormula");
+        section.line = xml_.lineNumber();
         using Type = ObjectDef::Type;
         const auto object = [&](Type type) {
             return [this, &section, type] { section.objects.append(readObject(type)); };
@@ -439,6 +454,12 @@ class Reader {
             "align", {{"left", "left"}, {"center", "center"}, {"right", "right"}}, "left");
         object.format = attribute("format");
         object.lineWidth = attributeNumber("lineWidth", object.lineWidth);
+        object.line = xml_.lineNumber();
+        object.color = attributeColor("color", object.color);
+        object.background = attributeColor("background", object.background);
+        object.conditions = {attribute("colorFormula"), attribute("backgroundFormula"),
+                             attribute("boldFormula"), attribute("italicFormula"),
+                             attribute("suppressFormula")};
         switch (type) {
         case Type::Text:
             object.text = readText();

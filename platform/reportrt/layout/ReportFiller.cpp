@@ -2,8 +2,11 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/common/FieldText.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/common/ValueFormat.h"
+#include "reportrt/formula/FormulaError.h"
+#include "reportrt/formula/ReportFormulaCheck.h"
 
 #include <QLocale>
 
@@ -84,6 +87,8 @@ ReportFiller::ReportFiller(const ReportDefinition& report, RecordCursor& records
                            GroupTotals* collect, const GroupTotals* known)
     : report_(report), records_(records), services_(services), sink_(sink), keepCapacity_(keepCapacity),
       totals_(report.groups.size() + 1), collect_(collect), known_(known), opened_(report.groups.size() + 1) {
+    if (!services_.conditions)
+        services_.conditions = std::make_shared<ConditionFormulas>(FormulaParameters{});
     if (collect_)
         collect_->assign(report.groups.size() + 1, {});
     const QList<FieldRef>& columns = records.columns();
@@ -246,7 +251,8 @@ void ReportFiller::flushKept() {
 }
 
 std::vector<Band> ReportFiller::layoutSection(const SectionDef& section, BandRole role) {
-    if (section.suppress)
+    if (section.suppress ||
+        condition(section.suppressFormula, "suppressFormula", section.line).value_or(false))
         return {};
     std::vector<const ObjectDef*> subreports;
     for (const ObjectDef& object : section.objects)
@@ -299,6 +305,8 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
     element.font = object.font;
     element.align = alignmentOf(object.align);
     element.lineWidth = object.lineWidth;
+    element.color = object.color;
+    element.background = object.background;
     const auto showValue = [&](const QVariant& shown) {
         element.value = shown;
         element.text = formatValue(shown, object.format);
@@ -341,6 +349,8 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
     case Type::Subreport:
         return;
     }
+    if (!applyConditions(element, object))
+        return;
     element.text = textThatCanShow(element.text, element.rect.width(), element.font.size);
     band.elements.push_back(std::move(element));
 }
@@ -381,18 +391,69 @@ void ReportFiller::addSubreport(std::vector<Band>& bands, const ObjectDef& objec
 }
 
 QVariant ReportFiller::value(const FieldRef& field) const {
+    return current_[column(field)];
+}
+
+int ReportFiller::column(const FieldRef& field) const {
     // Naming the field costs more than the rest of the lookup: fields are found by address, and
     // the name is compared only in case the address now holds another field.
     auto known = fieldColumns_.find(&field);
     if (known == fieldColumns_.end() || !(known->field == field)) {
-        const auto column = columns_.find(field.qualifiedName());
-        if (column == columns_.end())
+        const auto found = columns_.find(field.qualifiedName());
+        if (found == columns_.end())
             raise(
                 runtime::errors::DatabaseError,
                 QStringLiteral("the field %1 is not among the report's records").arg(field.qualifiedName()));
-        known = fieldColumns_.insert(&field, {field, *column});
+        known = fieldColumns_.insert(&field, {field, *found});
     }
-    return current_[known->column];
+    return known->column;
+}
+
+QVariant ReportFiller::conditionValue(const QString& text, const QString& name) {
+    const Formula& formula = services_.conditions->formula(text, name);
+    auto [columns, fresh] = conditionColumns_.try_emplace(&formula);
+    if (fresh)
+        for (const FieldRef& field : formula.fields())
+            columns->second.push_back(column(field));
+    const std::vector<int>& read = columns->second;
+    return formula.evaluate([&](int field) { return current_[read[static_cast<std::size_t>(field)]]; });
+}
+
+std::optional<bool> ReportFiller::condition(const QString& text, const char* attribute, qint64 line) {
+    if (text.isEmpty())
+        return std::nullopt;
+    const QString name = formattingFormulaName(attribute, line);
+    const QVariant holds = conditionValue(text, name);
+    if (holds.isNull())
+        return std::nullopt;
+    if (holds.typeId() != QMetaType::Bool && !isNumber(holds))
+        raiseFormulaError(name,
+                          {1, QStringLiteral("expected true or false, found %1").arg(fieldText(holds))});
+    return holds.toBool();
+}
+
+bool ReportFiller::applyConditions(PageElement& element, const ObjectDef& object) {
+    const ConditionalFormat& format = object.conditions;
+    if (condition(format.suppress, "suppressFormula", object.line).value_or(false))
+        return false;
+    const auto colour = [&](const QString& text, const char* attribute, QRgb& into) {
+        if (text.isEmpty())
+            return;
+        const QString name = formattingFormulaName(attribute, object.line);
+        const QVariant given = conditionValue(text, name);
+        if (given.isNull())
+            return;
+        if (given.typeId() != QMetaType::QColor)
+            raiseFormulaError(name,
+                              {1, QStringLiteral("expected a colour, such as Color(\"red\"), found \"%1\"")
+                                      .arg(fieldText(given))});
+        into = given.value<QColor>().rgba();
+    };
+    colour(format.color, "colorFormula", element.color);
+    colour(format.background, "backgroundFormula", element.background);
+    element.font.bold = condition(format.bold, "boldFormula", object.line).value_or(object.font.bold);
+    element.font.italic = condition(format.italic, "italicFormula", object.line).value_or(object.font.italic);
+    return true;
 }
 
 } // namespace qr::reportrt

@@ -2,6 +2,7 @@
 
 #include "reportrt/definition/RecordCursor.h"
 #include "reportrt/layout/Band.h"
+#include "reportrt/layout/ConditionFormulas.h"
 #include "reportrt/layout/SummaryTotal.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace qr::reportrt {
 
@@ -33,6 +35,8 @@ struct LayoutServices {
     std::function<QString(const QString& text, const QString& format)> showParameters;
     // Called after each record; returns false when the user cancels.
     std::function<bool(qlonglong records)> progress;
+    // The formatting formulas, shared by the report and its subreports; none when null.
+    std::shared_ptr<ConditionFormulas> conditions;
 };
 
 // The totals of each group as it closed, in order, for each group level. A first pass collects
@@ -70,6 +74,13 @@ class ReportFiller {
     void closeGroups(int downToLevel, bool atEnd = false);
     void flushKept();
     QVariant value(const FieldRef& field) const;
+    int column(const FieldRef& field) const;
+    // The value of a formatting formula for the current record.
+    QVariant conditionValue(const QString& text, const QString& name);
+    // What a formatting formula giving true or false gives; nothing for none or null.
+    std::optional<bool> condition(const QString& text, const char* attribute, qint64 line);
+    // Colours, bold and italic as the object's formulas give them; false when it is suppressed.
+    bool applyConditions(PageElement& element, const ObjectDef& object);
     int changedGroupLevel(const QList<QVariant>& next) const;
 
     const ReportDefinition& report_;
@@ -93,6 +104,8 @@ class ReportFiller {
     // The record columns of the summarised and the group fields, looked up once.
     std::vector<int> summaryColumns_;
     std::vector<int> groupColumns_;
+    // Per formatting formula, the record column of each field it reads.
+    std::map<const Formula*, std::vector<int>> conditionColumns_;
     GroupTotals* collect_;
     const GroupTotals* known_;
     std::vector<std::size_t> opened_; // per level, how many of its groups have opened

@@ -2,6 +2,8 @@
 
 #include "reportrt/common/AtomicFile.h"
 
+#include <QColor>
+
 namespace qr::reportrt {
 
 namespace {
@@ -17,6 +19,18 @@ QString cellClasses(const GridCell& cell) {
     if (cell.element->font.italic)
         classes.append(QStringLiteral("i"));
     return classes.isEmpty() ? QString() : QStringLiteral(" class=\"%1\"").arg(classes.join(' '));
+}
+
+// A colour other than black, or a background, as the cell's own style.
+QString cellStyle(const GridCell& cell) {
+    QStringList style;
+    if ((cell.element->color & RGB_MASK) != 0)
+        style.append(QStringLiteral("color: %1").arg(QColor::fromRgb(cell.element->color).name()));
+    if (qAlpha(cell.element->background) > 0)
+        style.append(
+            QStringLiteral("background-color: %1").arg(QColor::fromRgb(cell.element->background).name()));
+    return style.isEmpty() ? QString()
+                           : QStringLiteral(" style=\"%1\"").arg(style.join(QStringLiteral("; ")));
 }
 
 } // namespace
@@ -49,7 +63,8 @@ void HtmlExporter::writeRow(const GridRow& row) {
     for (const GridCell& cell : row.cells) {
         for (; column < cell.column; ++column)
             html += QStringLiteral("<%1></%1>").arg(cellTag);
-        html += QStringLiteral("<%1%2>%3</%1>").arg(cellTag, cellClasses(cell), cell.text.toHtmlEscaped());
+        html += QStringLiteral("<%1%2%3>%4</%1>")
+                    .arg(cellTag, cellClasses(cell), cellStyle(cell), cell.text.toHtmlEscaped());
         ++column;
     }
     for (; column < grid_.columnStarts().size(); ++column)

@@ -19,7 +19,8 @@ XlsExporter::~XlsExporter() = default;
 void XlsExporter::writeRow(const GridRow& row) {
     for (const GridCell& cell : row.cells) {
         const PageElement& element = *cell.element;
-        const CellStyle style{element.font.bold, element.font.italic, element.align, element.format};
+        const CellStyle style{element.font.bold, element.font.italic, element.align,
+                              element.format,    element.color,       element.background};
         // A cell holding one field keeps its value's type; joined texts stay text.
         if (cell.text == element.text && !element.value.isNull())
             workbook_->writeValue(row_, cell.column, element.value, cell.text, style);

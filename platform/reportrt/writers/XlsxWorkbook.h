@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRgb>
 #include <QString>
 #include <QVariant>
 
@@ -17,6 +18,8 @@ struct CellStyle {
     bool italic = false;
     Qt::Alignment align = Qt::AlignLeft;
     QString format; // the report's number or date format; empty for the spreadsheet's own
+    QRgb color = qRgb(0, 0, 0);
+    QRgb background = 0; // none while its alpha is 0
 };
 
 // One worksheet of an Office Open XML workbook, written row by row with little memory.
@@ -41,7 +44,7 @@ class XlsxWorkbook {
 
     lxw_workbook* workbook_;
     lxw_worksheet* sheet_;
-    std::map<std::tuple<bool, bool, int, QString>, lxw_format*> formats_;
+    std::map<std::tuple<bool, bool, int, QString, QRgb, QRgb>, lxw_format*> formats_;
 };
 
 } // namespace qr::reportrt
