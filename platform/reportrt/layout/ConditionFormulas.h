@@ -12,8 +12,9 @@ class ConditionFormulas {
   public:
     explicit ConditionFormulas(FormulaParameters parameters) : parameters_(std::move(parameters)) {}
 
-    // The formula written as `text`, a text of a report definition that stays where it is for the run.
-    const Formula& formula(const QString& text, const QString& name);
+    // The formula written as `text`, a text of a report definition that stays where it is for the
+    // run, given as the attribute of that name on that line.
+    const Formula& formula(const QString& text, const char* attribute, qint64 line);
 
   private:
     FormulaParameters parameters_;

@@ -6,7 +6,6 @@
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/common/ValueFormat.h"
 #include "reportrt/formula/FormulaError.h"
-#include "reportrt/formula/ReportFormulaCheck.h"
 
 #include <QLocale>
 
@@ -409,8 +408,7 @@ int ReportFiller::column(const FieldRef& field) const {
     return known->column;
 }
 
-QVariant ReportFiller::conditionValue(const QString& text, const QString& name) {
-    const Formula& formula = services_.conditions->formula(text, name);
+QVariant ReportFiller::conditionValue(const Formula& formula) {
     auto [columns, fresh] = conditionColumns_.try_emplace(&formula);
     if (fresh)
         for (const FieldRef& field : formula.fields())
@@ -422,13 +420,13 @@ QVariant ReportFiller::conditionValue(const QString& text, const QString& name) 
 std::optional<bool> ReportFiller::condition(const QString& text, const char* attribute, qint64 line) {
     if (text.isEmpty())
         return std::nullopt;
-    const QString name = formattingFormulaName(attribute, line);
-    const QVariant holds = conditionValue(text, name);
+    const Formula& formula = services_.conditions->formula(text, attribute, line);
+    const QVariant holds = conditionValue(formula);
     if (holds.isNull())
         return std::nullopt;
     if (holds.typeId() != QMetaType::Bool && !isNumber(holds))
-        raiseFormulaError(name,
-                          {1, QStringLiteral("expected true or false, found %1").arg(fieldText(holds))});
+        raiseFormulaError(formula.name(),
+                          {1, QStringLiteral("expected true or false, found \"%1\"").arg(fieldText(holds))});
     return holds.toBool();
 }
 
@@ -439,12 +437,12 @@ bool ReportFiller::applyConditions(PageElement& element, const ObjectDef& object
     const auto colour = [&](const QString& text, const char* attribute, QRgb& into) {
         if (text.isEmpty())
             return;
-        const QString name = formattingFormulaName(attribute, object.line);
-        const QVariant given = conditionValue(text, name);
+        const Formula& formula = services_.conditions->formula(text, attribute, object.line);
+        const QVariant given = conditionValue(formula);
         if (given.isNull())
             return;
         if (given.typeId() != QMetaType::QColor)
-            raiseFormulaError(name,
+            raiseFormulaError(formula.name(),
                               {1, QStringLiteral("expected a colour, such as Color(\"red\"), found \"%1\"")
                                       .arg(fieldText(given))});
         into = given.value<QColor>().rgba();

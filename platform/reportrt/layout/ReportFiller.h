@@ -76,7 +76,7 @@ class ReportFiller {
     QVariant value(const FieldRef& field) const;
     int column(const FieldRef& field) const;
     // The value of a formatting formula for the current record.
-    QVariant conditionValue(const QString& text, const QString& name);
+    QVariant conditionValue(const Formula& formula);
     // What a formatting formula giving true or false gives; nothing for none or null.
     std::optional<bool> condition(const QString& text, const char* attribute, qint64 line);
     // Colours, bold and italic as the object's formulas give them; false when it is suppressed.
