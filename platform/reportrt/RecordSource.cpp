@@ -4,7 +4,12 @@
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/data/SqlRecordCursor.h"
 #include "reportrt/definition/SavedRecordCursor.h"
+#include "reportrt/definition/SortedRecordCursor.h"
 #include "reportrt/formula/FilteredRecordCursor.h"
+#include "reportrt/formula/FormulaFieldCursor.h"
+#include "reportrt/formula/ReportFormulaCheck.h"
+
+#include <algorithm>
 
 namespace qr::reportrt {
 
@@ -69,7 +74,24 @@ QList<FieldRef> RecordSource::recordFields() const {
         }
     for (const GroupDef& group : definition_.groups)
         add(group.field);
+    for (const FieldRef& field : formattingFields())
+        add(field);
     return fields;
+}
+
+const QList<FieldRef>& RecordSource::formattingFields() const {
+    if (!formattingFields_) {
+        formattingFields_.emplace();
+        forEachFormattingFormula(definition_, [&](const FormattingFormula& formatting) {
+            const Formula formula = Formula::parse(
+                formatting.text, [this](const QString& name) { return parameters_->forFormula(name); },
+                formatting.name);
+            for (const FieldRef& field : formula.fields())
+                if (!formattingFields_->contains(field))
+                    formattingFields_->append(field);
+        });
+    }
+    return *formattingFields_;
 }
 
 QStringList RecordSource::recordHeadings() const {
@@ -84,12 +106,54 @@ QList<FieldRef> RecordSource::savedFields() const {
     for (const FieldRef& field : linkedFields_)
         if (!fields.contains(field))
             fields.append(field);
-    return withFormulaFields(fields, selection());
+    const auto formulas = formulaFields();
+    return withFormulaFields(formulas->databaseFields(fields), selection(*formulas));
 }
 
-Formula RecordSource::selection() const {
+std::shared_ptr<const FormulaFields> RecordSource::formulaFields() const {
+    if (!formulaFields_ || formulaFieldsRevision_ != parameters_->revision()) {
+        formulaFields_ = std::make_shared<const FormulaFields>(
+            definition_.formulas, [this](const QString& name) { return parameters_->forFormula(name); },
+            QStringLiteral("report"));
+        formulaFieldsRevision_ = parameters_->revision();
+    }
+    return formulaFields_;
+}
+
+Formula RecordSource::selection(const FormulaFields& formulas) const {
     return Formula::parse(selectionFormula_,
-                          [this](const QString& name) { return parameters_->forFormula(name); });
+                          [this](const QString& name) { return parameters_->forFormula(name); })
+        .inlined(formulas.lookup());
+}
+
+QList<FieldRef> RecordSource::withOrderFields(const QList<FieldRef>& fields) const {
+    QList<FieldRef> all = fields;
+    for (const GroupDef& group : definition_.groups)
+        if (!all.contains(group.field))
+            all.append(group.field);
+    for (const SortDef& sort : definition_.sorts)
+        if (!all.contains(sort.field))
+            all.append(sort.field);
+    return all;
+}
+
+std::unique_ptr<RecordCursor> RecordSource::computed(std::unique_ptr<RecordCursor> records,
+                                                     std::shared_ptr<const FormulaFields> formulas,
+                                                     const QList<FieldRef>& shown) const {
+    const bool sortHere = ordersByFormulaField(definition_);
+    const QList<FieldRef> columns = sortHere ? withOrderFields(shown) : shown;
+    if (std::none_of(columns.begin(), columns.end(), [](const FieldRef& field) { return field.isFormula(); }))
+        return records;
+    auto withFormulas =
+        std::make_unique<FormulaFieldCursor>(std::move(records), std::move(formulas), columns);
+    if (!sortHere)
+        return withFormulas;
+    std::vector<SortKey> order;
+    for (const GroupDef& group : definition_.groups)
+        order.push_back({static_cast<int>(columns.indexOf(group.field)), group.descending});
+    for (const SortDef& sort : definition_.sorts)
+        order.push_back({static_cast<int>(columns.indexOf(sort.field)), sort.descending});
+    return std::make_unique<SortedRecordCursor>(std::move(withFormulas), order);
 }
 
 FieldLookup RecordSource::lookUp(const FieldRef& field) {
@@ -100,11 +164,21 @@ FieldLookup RecordSource::lookUp(const FieldRef& field) {
 
 std::unique_ptr<RecordCursor> RecordSource::open(const QList<FieldRef>& fields, Formula filter,
                                                  const RecordSplit* split) {
+    const auto formulas = formulaFields();
+    // Fixed records were selected already; a filter of the run's own still applies.
+    Formula formula = fixedRecords_ ? std::move(filter).inlined(formulas->lookup())
+                                    : (selection(*formulas) && std::move(filter).inlined(formulas->lookup()));
+    const QList<FieldRef> database =
+        formulas->databaseFields(ordersByFormulaField(definition_) ? withOrderFields(fields) : fields);
+    return computed(read(database, std::move(formula), split), formulas, fields);
+}
+
+std::unique_ptr<RecordCursor> RecordSource::read(const QList<FieldRef>& fields, Formula formula,
+                                                 const RecordSplit* split) {
     if (fixedRecords_)
         return selected(
-            std::make_unique<SavedRecordCursor>(*fixedRecords_, withFormulaFields(fields, filter)),
-            std::move(filter), fields);
-    Formula formula = selection() && std::move(filter);
+            std::make_unique<SavedRecordCursor>(*fixedRecords_, withFormulaFields(fields, formula)),
+            std::move(formula), fields);
     if (usesSavedData()) {
         auto saved =
             std::make_unique<SavedRecordCursor>(*definition_.savedData, withFormulaFields(fields, formula));

@@ -8,6 +8,7 @@
 #include "reportrt/definition/RecordCursor.h"
 #include "reportrt/definition/ReportDefinition.h"
 #include "reportrt/formula/Formula.h"
+#include "reportrt/formula/FormulaFields.h"
 
 #include <QStringList>
 
@@ -58,8 +59,20 @@ class RecordSource {
     FieldLookup lookUp(const FieldRef& field);
 
   private:
-    // The selection formula with the parameters' values in it.
-    Formula selection() const;
+    // The selection formula with the parameters' values and the formula fields in it.
+    Formula selection(const FormulaFields& formulas) const;
+    std::shared_ptr<const FormulaFields> formulaFields() const;
+    // The fields the formatting formulas read, found once.
+    const QList<FieldRef>& formattingFields() const;
+    // The fields followed by the group and sort fields not among them.
+    QList<FieldRef> withOrderFields(const QList<FieldRef>& fields) const;
+    // The records read as `fields` from the database, shown as `shown`: with their formula fields
+    // computed and, when a group or sort is on a formula field, in the report's order.
+    std::unique_ptr<RecordCursor> computed(std::unique_ptr<RecordCursor> records,
+                                           std::shared_ptr<const FormulaFields> formulas,
+                                           const QList<FieldRef>& shown) const;
+    std::unique_ptr<RecordCursor> read(const QList<FieldRef>& fields, Formula formula,
+                                       const RecordSplit* split);
 
     const ReportDefinition& definition_;
     ReportTables& tables_;
@@ -68,6 +81,10 @@ class RecordSource {
     QList<FieldRef> linkedFields_;
     bool savedDataDiscarded_ = false;
     const SavedData* fixedRecords_ = nullptr;
+    // Formula fields are read once per parameter values, not each time records are opened.
+    mutable std::shared_ptr<const FormulaFields> formulaFields_;
+    mutable int formulaFieldsRevision_ = -1;
+    mutable std::optional<QList<FieldRef>> formattingFields_;
 };
 
 } // namespace qr::reportrt

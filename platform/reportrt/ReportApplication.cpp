@@ -2,6 +2,7 @@
 
 #include "reportrt/ReportDocument.h"
 #include "reportrt/definition/ReportFileReader.h"
+#include "reportrt/formula/ReportFormulaCheck.h"
 
 #include <QFileInfo>
 
@@ -19,6 +20,7 @@ class ReportApplication : public runtime::Application {
         const QString file = QString::fromStdString(path);
         QByteArray text = readReportFileText(file);
         auto definition = std::make_shared<const ReportDefinition>(readReportDefinition(text, file));
+        checkReportFormulas(*definition, file);
         auto document = std::make_shared<ReportDocument>(definition, *definition,
                                                          QFileInfo(file).absolutePath(), environment_);
         document->keepSourceText(std::move(text));

@@ -208,6 +208,8 @@ LayoutServices ReportDocument::layoutServices(const PagedReport::Progress& progr
     };
     services.measure = pdf::pdfTextMeasure();
     services.pictures = burstPictures_ ? burstPictures_ : newPictures();
+    services.conditions = std::make_shared<ConditionFormulas>(
+        [parameters = parameters_](const QString& name) { return parameters->forFormula(name); });
     return services;
 }
 

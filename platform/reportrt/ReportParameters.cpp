@@ -71,6 +71,7 @@ void ReportParameters::give(const std::vector<std::pair<QString, QString>>& give
 void ReportParameters::settle(ParameterValues values) {
     values_ = std::move(values);
     settled_ = true;
+    ++revision_;
 }
 
 ParameterValues ReportParameters::proposal() const {

@@ -21,6 +21,8 @@ class ReportParameters {
 
     const QList<ParameterDef>& definitions() const { return definitions_; }
     bool settled() const { return settled_; }
+    // Counts the times the values were settled, so that what was made from them can be kept until then.
+    int revision() const { return revision_; }
     void unsettle() { settled_ = false; }
 
     // The given values by name and value text; the others take their defaults. Throws qr::Error
@@ -45,6 +47,7 @@ class ReportParameters {
     QList<ParameterDef> definitions_;
     ParameterValues values_;
     bool settled_ = false;
+    int revision_ = 0;
 };
 
 } // namespace qr::reportrt

@@ -51,6 +51,7 @@ class Translator {
         case Kind::Literal:
         case Kind::Field:
         case Kind::Negate:
+        case Kind::If:
             return std::nullopt;
         }
         return std::nullopt;

@@ -32,15 +32,19 @@ void checkReportNames(DataConnection& connection, const ReportDefinition& report
     for (const SortDef& sort : report.sorts)
         used << sort.field;
     // A table or column the source lacks is the database's "not found", wherever the name was written.
+    // Formula fields are the report's own: the database fields they read are among `fields`.
     for (const FieldRef& field : used)
-        if (const FieldLookup found = lookUpField(connection, report, field); !found.problem.isEmpty())
+        if (const FieldLookup found =
+                field.isFormula() ? FieldLookup{} : lookUpField(connection, report, field);
+            !found.problem.isEmpty())
             raise(runtime::errors::DatabaseError, found.problem);
 
     QList<ValueKind> kinds;
     for (int i = 0; i < formula.fields().size(); ++i) {
         const FieldLookup found = lookUpField(connection, report, formula.fields()[i]);
         if (!found.problem.isEmpty())
-            raise(runtime::errors::DatabaseError, QStringLiteral("selection formula, position %1: %2")
+            raise(runtime::errors::DatabaseError, QStringLiteral("%1, position %2: %3")
+                                                      .arg(formula.name())
                                                       .arg(fieldPosition(formula, i))
                                                       .arg(found.problem));
         kinds.append(found.kind);

@@ -124,10 +124,13 @@ QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& 
     QStringList order;
     if (split)
         order << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END").arg(key) << key + " ASC";
-    for (const GroupDef& group : report.groups)
-        order.append(writer.column(group.field) + (group.descending ? " DESC" : " ASC"));
-    for (const SortDef& sort : report.sorts)
-        order.append(writer.column(sort.field) + (sort.descending ? " DESC" : " ASC"));
+    // An order on a formula field is made once the formula fields are computed.
+    if (!ordersByFormulaField(report)) {
+        for (const GroupDef& group : report.groups)
+            order.append(writer.column(group.field) + (group.descending ? " DESC" : " ASC"));
+        for (const SortDef& sort : report.sorts)
+            order.append(writer.column(sort.field) + (sort.descending ? " DESC" : " ASC"));
+    }
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(", ");
     return sql;

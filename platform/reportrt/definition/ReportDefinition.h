@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,13 +16,23 @@ namespace qr::reportrt {
 
 inline constexpr int CurrentFormatVersion = 1;
 
-// A field of a report table, written "Table.Column".
+// A field of a report table, written "Table.Column", or a formula field of the report, written
+// "@Name": it has no table.
 struct FieldRef {
     QString table;
     QString column;
 
-    QString qualifiedName() const { return table + '.' + column; }
+    static FieldRef formulaField(QString name) { return {QString(), std::move(name)}; }
+    bool isFormula() const { return table.isEmpty(); }
+    QString qualifiedName() const { return isFormula() ? '@' + column : table + '.' + column; }
     bool operator==(const FieldRef&) const = default;
+};
+
+// A named expression of the report, computed for each record (docs/report-format.md).
+struct FormulaFieldDef {
+    QString name;
+    QString text;
+    qint64 line = 0; // in the report file, for messages
 };
 
 struct Summary {
@@ -82,6 +93,15 @@ struct SubreportLink {
     FieldRef subreportField; // in the subreport
 };
 
+// Formulas that format an object or hide it, record by record; empty where none is given.
+struct ConditionalFormat {
+    QString color;      // gives a colour (Color(...)) or null for the object's own
+    QString background; // the same, for the fill behind the object
+    QString bold;       // each of these gives true or false, or null for the object's own
+    QString italic;
+    QString suppress; // true hides the object
+};
+
 struct ObjectDef {
     enum class Type { Text, DatabaseField, SpecialField, Summary, Line, Box, Subreport, Picture };
 
@@ -102,6 +122,10 @@ struct ObjectDef {
     QList<SubreportLink> links; // Subreport
     QString pictureFile;        // Picture: a file as written, relative to the report's folder; else `field`
     QString fit = QStringLiteral("keepProportions"); // Picture: keepProportions, stretch, crop
+    QRgb color = qRgb(0, 0, 0);                      // text, line or box outline
+    QRgb background = 0;                             // none while its alpha is 0
+    ConditionalFormat conditions;
+    qint64 line = 0; // in the report file, for messages
 };
 
 struct SectionDef {
@@ -113,6 +137,8 @@ struct SectionDef {
     bool keepTogether = false;
     bool newPageAfter = false;
     bool suppress = false;
+    QString suppressFormula; // true hides the section for that record
+    qint64 line = 0;
     QList<ObjectDef> objects;
 };
 
@@ -158,6 +184,7 @@ struct ReportDefinition {
     QList<TableDef> tables;
     QList<LinkDef> links;
     QString selectionFormula;
+    QList<FormulaFieldDef> formulas;
     QList<SortDef> sorts;
     QList<GroupDef> groups;
     PageSetup page;
@@ -170,5 +197,16 @@ struct SubreportDef {
     QString name;
     ReportDefinition definition;
 };
+
+// Whether a group or sort is on a formula field, which the database cannot order by.
+inline bool ordersByFormulaField(const ReportDefinition& report) {
+    for (const GroupDef& group : report.groups)
+        if (group.field.isFormula())
+            return true;
+    for (const SortDef& sort : report.sorts)
+        if (sort.field.isFormula())
+            return true;
+    return false;
+}
 
 } // namespace qr::reportrt

@@ -5,6 +5,7 @@
 #include "reportrt/common/XmlValue.h"
 #include "reportrt/definition/ParameterValues.h"
 
+#include <QColor>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -111,10 +112,29 @@ class Reader {
         QString inner = trimmed;
         if (inner.startsWith('{') && inner.endsWith('}'))
             inner = inner.mid(1, inner.size() - 2);
+        if (inner.startsWith('@')) {
+            const QString name = inner.mid(1);
+            if (!isName(name))
+                fail(QStringLiteral("\"%1\" is not a formula field written @Name").arg(text));
+            formulaReferences_->push_back({name, xml_.lineNumber()});
+            return FieldRef::formulaField(name);
+        }
         const auto dot = inner.indexOf('.');
         if (dot <= 0 || dot == inner.size() - 1)
             fail(QStringLiteral("\"%1\" is not a field written Table.Field").arg(text));
         return {inner.left(dot), inner.mid(dot + 1)};
+    }
+
+    // A colour's name ("red", the SVG names) or "#rrggbb".
+    QRgb attributeColor(const char* name, QRgb fallback) {
+        const QString text = attribute(name);
+        if (text.isEmpty())
+            return fallback;
+        const QColor color = QColor::fromString(text);
+        if (!color.isValid())
+            fail(QStringLiteral("attribute %1=\"%2\" is not a colour: a name such as red, or #rrggbb")
+                     .arg(QLatin1String(name), text));
+        return color.rgba();
     }
 
     FieldRef attributeField(const char* name) {
@@ -159,10 +179,17 @@ class Reader {
         return text;
     }
 
+    static bool isName(const QString& text) {
+        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        return identifier.match(text).hasMatch();
+    }
+
     ReportDefinition readReportBody() {
         ReportDefinition report;
-        std::vector<PlacedSubreport> placed;
-        PlacedSubreports* const outer = std::exchange(placedSubreports_, &placed);
+        std::vector<NameAtLine> placed;
+        NamesAtLines* const outer = std::exchange(placedSubreports_, &placed);
+        std::vector<NameAtLine> formulaReferences;
+        NamesAtLines* const outerReferences = std::exchange(formulaReferences_, &formulaReferences);
         forEachChild({
             {"summary", [&] { report.summary = readSummary(); }},
             {"parameters",
@@ -181,6 +208,10 @@ class Reader {
                  forEachChild({{"link", [&] { report.links.append(readLink()); }}});
              }},
             {"selectionFormula", [&] { report.selectionFormula = readText(); }},
+            {"formulas",
+             [&] {
+                 forEachChild({{"formula", [&] { report.formulas.append(readFormulaField(report)); }}});
+             }},
             {"sort",
              [&] {
                  forEachChild({{"field", [&] { report.sorts.append(readSort()); }}});
@@ -201,9 +232,15 @@ class Reader {
             {"savedData", [&] { report.savedData = readSavedData(); }},
         });
         placedSubreports_ = outer;
+        formulaReferences_ = outerReferences;
+        for (const NameAtLine& reference : formulaReferences)
+            if (std::none_of(report.formulas.begin(), report.formulas.end(),
+                             [&](const FormulaFieldDef& formula) { return formula.name == reference.name; }))
+                failAt(reference.line,
+                       QStringLiteral("the report has no formula field @%1").arg(reference.name));
         // A subreport object shows a subreport of the body that places it; the layout and the logon
         // look it up there and nowhere else.
-        for (const PlacedSubreport& object : placed)
+        for (const NameAtLine& object : placed)
             if (std::none_of(report.subreports.begin(), report.subreports.end(),
                              [&](const SubreportDef& declared) { return declared.name == object.name; }))
                 failAt(object.line, QStringLiteral("the subreport \"%1\" is placed here but not declared in "
@@ -229,8 +266,7 @@ class Reader {
         using Shape = ParameterDef::Shape;
         ParameterDef parameter;
         parameter.name = attribute("name");
-        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!identifier.match(parameter.name).hasMatch())
+        if (!isName(parameter.name))
             fail(QStringLiteral("parameter name \"%1\" is not a name of letters, digits and \"_\" that "
                                 "starts with a letter")
                      .arg(parameter.name));
@@ -287,6 +323,21 @@ class Reader {
             fail(QStringLiteral("the default of %1").arg(QString::fromStdString(error.description())));
         }
         return parameter;
+    }
+
+    FormulaFieldDef readFormulaField(const ReportDefinition& report) {
+        FormulaFieldDef formula;
+        formula.line = xml_.lineNumber();
+        formula.name = attribute("name");
+        if (!isName(formula.name))
+            fail(QStringLiteral("formula field name \"%1\" is not a name of letters, digits and \"_\" that "
+                                "starts with a letter")
+                     .arg(formula.name));
+        if (std::any_of(report.formulas.begin(), report.formulas.end(),
+                        [&](const FormulaFieldDef& other) { return other.name == formula.name; }))
+            fail(QStringLiteral("a second formula field named \"%1\"").arg(formula.name));
+        formula.text = readText();
+        return formula;
     }
 
     TableDef readTable() {
@@ -368,6 +419,8 @@ class Reader {
         section.keepTogether = attributeBool("keepTogether");
         section.newPageAfter = attributeBool("newPageAfter");
         section.suppress = attributeBool("suppress");
+        section.suppressFormula = attribute("suppressFormula");
+        section.line = xml_.lineNumber();
         using Type = ObjectDef::Type;
         const auto object = [&](Type type) {
             return [this, &section, type] { section.objects.append(readObject(type)); };
@@ -403,6 +456,12 @@ class Reader {
         object.format = attribute("format");
         object.lineWidth = attributeNumber("lineWidth", object.lineWidth);
         object.canGrow = attributeBool("canGrow");
+        object.line = xml_.lineNumber();
+        object.color = attributeColor("color", object.color);
+        object.background = attributeColor("background", object.background);
+        object.conditions = {attribute("colorFormula"), attribute("backgroundFormula"),
+                             attribute("boldFormula"), attribute("italicFormula"),
+                             attribute("suppressFormula")};
         switch (type) {
         case Type::Text:
             object.text = readText();
@@ -557,11 +616,11 @@ class Reader {
         return row;
     }
 
-    struct PlacedSubreport {
+    struct NameAtLine {
         QString name;
         qint64 line;
     };
-    using PlacedSubreports = std::vector<PlacedSubreport>;
+    using NamesAtLines = std::vector<NameAtLine>;
 
     QXmlStreamReader xml_;
     QString fileName_;
@@ -570,7 +629,9 @@ class Reader {
     // Parameters named in text objects, by line: checked once the main report's are all known.
     std::vector<std::pair<qint64, QString>> textParameterNames_;
     // The subreport objects of the body being read.
-    PlacedSubreports* placedSubreports_ = nullptr;
+    NamesAtLines* placedSubreports_ = nullptr;
+    // The formula fields its objects, sorts and groups name, which it must declare.
+    NamesAtLines* formulaReferences_ = nullptr;
 };
 
 } // namespace

@@ -12,10 +12,10 @@
 
 namespace qr::reportrt {
 
-// One node of a parsed selection formula. Values are QVariants: null, Bool, numbers, QString,
-// QDate or QDateTime, as the database hands them over.
+// One node of a parsed formula. Values are QVariants: null, Bool, numbers, QString, QDate or
+// QDateTime, as the database hands them over, and QColor from Color().
 struct FormulaNode {
-    enum class Kind { Literal, Field, Not, Negate, Binary, Call, InList, InRange };
+    enum class Kind { Literal, Field, Not, Negate, Binary, Call, InList, InRange, If };
 
     Kind kind = Kind::Literal;
     int position = 0; // 1-based character position in the formula text
@@ -24,7 +24,8 @@ struct FormulaNode {
     int field = -1; // Field: index into Formula::fields()
     int height = 1;
     // Not, Negate: the operand; Binary: left, right; Call: the arguments;
-    // InList: the subject, then the items; InRange: the subject, low, high.
+    // InList: the subject, then the items; InRange: the subject, low, high;
+    // If: the condition, the value when true, and the value otherwise when there is one.
     std::vector<std::unique_ptr<FormulaNode>> operands;
 };
 
@@ -38,31 +39,46 @@ struct FormulaParameter {
 // The parameter of that name; nothing when the report has none.
 using FormulaParameters = std::function<std::optional<FormulaParameter>(const QString& name)>;
 
-// A record selection formula, parsed. Throws qr::Error 20515 naming the position and what was
-// expected when the text is not a formula, or when evaluation meets a value it cannot use.
+class Formula;
+// The formula of a formula field of that name, or null when the report has none.
+using FormulaFieldLookup = std::function<const Formula*(const QString& name)>;
+
+// A formula, parsed: a record selection formula, a formula field or a formatting condition.
+// Throws qr::Error 20515 naming the formula, the position and what was expected when the text is
+// not a formula, or when evaluation meets a value it cannot use.
 class Formula {
   public:
     // An empty or blank text selects every record. A parameter becomes its values, so that it
-    // is filtered and bound exactly as the same values written out would be.
-    static Formula parse(const QString& text, const FormulaParameters& parameters = {});
+    // is filtered and bound exactly as the same values written out would be. `name` names the
+    // formula in messages.
+    static Formula parse(const QString& text, const FormulaParameters& parameters = {},
+                         const QString& name = QStringLiteral("selection formula"));
     // A formula that selects the records whose field equals the value (a null value selects none).
     static Formula equals(const FieldRef& field, const QVariant& value);
 
     // Both must hold.
     Formula operator&&(Formula other) &&;
+    // The formula with each formula field it reads replaced by that field's own formula, so that
+    // it reads database fields alone and translates into SQL as if written out.
+    Formula inlined(const FormulaFieldLookup& formulaOf) &&;
 
     bool selectsAll() const { return !root_; }
     const FormulaNode* root() const { return root_.get(); }
     // The fields the formula reads, each once.
     const QList<FieldRef>& fields() const { return fields_; }
 
+    const QString& name() const { return name_; }
+
     // True when the record whose values of fields() `value` gives is selected.
     bool selects(const std::function<QVariant(int field)>& value) const;
+    // The formula's value for that record; null for an empty formula.
+    QVariant evaluate(const std::function<QVariant(int field)>& value) const;
 
   private:
     friend class FormulaParser;
     std::unique_ptr<FormulaNode> root_;
     QList<FieldRef> fields_;
+    QString name_ = QStringLiteral("selection formula");
     mutable std::shared_ptr<FormulaEvaluator> evaluator_;
 };
 

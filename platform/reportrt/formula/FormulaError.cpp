@@ -7,8 +7,16 @@
 namespace qr::reportrt {
 
 void raiseFormulaError(int position, const QString& what) {
+    throw FormulaFault{position, what};
+}
+
+void raiseFormulaError(const QString& formulaName, const FormulaFault& fault) {
     throw Error(runtime::errors::FormulaError, RuntimeSource,
-                QStringLiteral("selection formula, position %1: %2").arg(position).arg(what).toStdString());
+                QStringLiteral("%1, position %2: %3")
+                    .arg(formulaName)
+                    .arg(fault.position)
+                    .arg(fault.what)
+                    .toStdString());
 }
 
 } // namespace qr::reportrt

@@ -45,6 +45,12 @@ class FormulaEvaluator {
             return inList(node);
         case FormulaNode::Kind::InRange:
             return inRange(node);
+        case FormulaNode::Kind::If: {
+            const QVariant condition = value(*node.operands[0]);
+            if (!condition.isNull() && toBool(condition, node.position))
+                return value(*node.operands[1]);
+            return node.operands.size() > 2 ? value(*node.operands[2]) : QVariant();
+        }
         }
         return {};
     }
@@ -175,10 +181,16 @@ class FormulaEvaluator {
 bool Formula::selects(const std::function<QVariant(int field)>& value) const {
     if (!root_)
         return true;
+    const QVariant result = evaluate(value);
+    return !result.isNull() && namingFormula(name_, [&] { return formula::toBool(result, root_->position); });
+}
+
+QVariant Formula::evaluate(const std::function<QVariant(int field)>& value) const {
+    if (!root_)
+        return {};
     if (!evaluator_)
         evaluator_ = std::make_shared<FormulaEvaluator>();
-    const QVariant result = evaluator_->evaluate(*root_, value);
-    return !result.isNull() && formula::toBool(result, root_->position);
+    return namingFormula(name_, [&] { return evaluator_->evaluate(*root_, value); });
 }
 
 } // namespace qr::reportrt

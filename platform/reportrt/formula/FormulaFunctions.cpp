@@ -1,9 +1,11 @@
 #include "reportrt/formula/FormulaFunctions.h"
 
 #include "reportrt/common/FieldText.h"
+#include "reportrt/common/ValueFormat.h"
 #include "reportrt/formula/FormulaError.h"
 #include "reportrt/formula/FormulaValues.h"
 
+#include <QColor>
 #include <QDateTime>
 
 #include <cmath>
@@ -92,6 +94,99 @@ QVariant toNumberFromText(const Args& a, int position) {
     return value;
 }
 
+QString properCase(const QString& s) {
+    QString result = s.toLower();
+    bool wordStart = true;
+    for (QChar& c : result) {
+        if (wordStart && c.isLetter())
+            c = c.toUpper();
+        wordStart = !c.isLetterOrNumber();
+    }
+    return result;
+}
+
+// Units of DateDiff and DateAdd: "yyyy" years, "q" quarters, "m" months, "ww" weeks, "d" days,
+// "h" hours, "n" minutes, "s" seconds.
+qint64 secondsPerUnit(const QString& unit) {
+    if (unit == QLatin1String("ww"))
+        return 7 * 86400;
+    if (unit == QLatin1String("d"))
+        return 86400;
+    if (unit == QLatin1String("h"))
+        return 3600;
+    if (unit == QLatin1String("n"))
+        return 60;
+    if (unit == QLatin1String("s"))
+        return 1;
+    return 0;
+}
+
+int monthsPerUnit(const QString& unit) {
+    if (unit == QLatin1String("yyyy"))
+        return 12;
+    if (unit == QLatin1String("q"))
+        return 3;
+    if (unit == QLatin1String("m"))
+        return 1;
+    return 0;
+}
+
+QString dateUnit(const Args& a, int position) {
+    const QString unit = text(a, 0, position).toLower();
+    if (!monthsPerUnit(unit) && !secondsPerUnit(unit))
+        raiseFormulaError(position,
+                          QStringLiteral("\"%1\" is not a date unit (yyyy, q, m, ww, d, h, n, s)").arg(unit));
+    return unit;
+}
+
+// Whole units from the first date to the second: calendar boundaries crossed for years, quarters
+// and months, whole weeks, days... between the two moments otherwise; negative when going back.
+QVariant dateDiff(const Args& a, int position) {
+    const QString unit = dateUnit(a, position);
+    const QDateTime from = toDateTime(a[1], position);
+    const QDateTime to = toDateTime(a[2], position);
+    if (const int months = monthsPerUnit(unit)) {
+        const auto index = [&](const QDate& d) { return (d.year() * 12 + d.month() - 1) / months; };
+        return double(index(to.date()) - index(from.date()));
+    }
+    if (unit == QLatin1String("d"))
+        return double(from.date().daysTo(to.date()));
+    return double(from.secsTo(to) / secondsPerUnit(unit));
+}
+
+QVariant dateAdd(const Args& a, int position) {
+    const QString unit = dateUnit(a, position);
+    const qsizetype n = count(a, 1, position);
+    const QDateTime moment = toDateTime(a[2], position);
+    const QDateTime moved = monthsPerUnit(unit) ? moment.addMonths(static_cast<int>(n * monthsPerUnit(unit)))
+                                                : moment.addSecs(n * secondsPerUnit(unit));
+    // A date stays a date when moved by whole days or more.
+    const bool isDate =
+        a[2].typeId() == QMetaType::QDate || (isText(a[2]) && a[2].toString().trimmed().size() == 10);
+    if (isDate && (monthsPerUnit(unit) || secondsPerUnit(unit) % 86400 == 0))
+        return moved.date();
+    return moved;
+}
+
+// Color(r, g, b) with each part 0 to 255, or Color(text) with a name ("red") or "#rrggbb".
+QVariant color(const Args& a, int position) {
+    if (a.size() == 1) {
+        const QColor named = QColor::fromString(text(a, 0, position));
+        if (!named.isValid())
+            raiseFormulaError(position, QStringLiteral("\"%1\" is not a colour").arg(a[0].toString()));
+        return named;
+    }
+    if (a.size() != 3)
+        raiseFormulaError(position, QStringLiteral("Color takes red, green and blue, or a colour's name"));
+    int parts[3];
+    for (int i = 0; i < 3; ++i) {
+        parts[i] = static_cast<int>(count(a, i, position));
+        if (parts[i] < 0 || parts[i] > 255)
+            raiseFormulaError(position, QStringLiteral("a colour's parts run from 0 to 255"));
+    }
+    return QColor(parts[0], parts[1], parts[2]);
+}
+
 const std::map<QString, FormulaFunction>& functions() {
     static const std::map<QString, FormulaFunction> table = [] {
         const FormulaFunction upper{1, 1, false,
@@ -138,7 +233,35 @@ const std::map<QString, FormulaFunction>& functions() {
               [](const Args& a, int p) -> QVariant {
                   return text(a, 0, p).replace(text(a, 1, p), text(a, 2, p));
               }}},
-            {"totext", {1, 1, false, [](const Args& a, int) -> QVariant { return fieldText(a[0]); }}},
+            {"totext",
+             {1, 2, false,
+              [](const Args& a, int p) -> QVariant {
+                  return a.size() > 1 ? formatValue(a[0], text(a, 1, p)) : fieldText(a[0]);
+              }}},
+            {"propercase",
+             {1, 1, false, [](const Args& a, int p) -> QVariant { return properCase(text(a, 0, p)); }}},
+            {"coalesce",
+             {2, 100, true,
+              [](const Args& a, int) -> QVariant {
+                  for (const QVariant& value : a)
+                      if (!value.isNull())
+                          return value;
+                  return {};
+              }}},
+            {"floor",
+             {1, 2, false,
+              [](const Args& a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::floor); }}},
+            {"ceiling",
+             {1, 2, false,
+              [](const Args& a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::ceil); }}},
+            {"dayofweek",
+             {1, 1, false,
+              [](const Args& a, int p) -> QVariant {
+                  return double(toDateTime(a[0], p).date().dayOfWeek());
+              }}},
+            {"datediff", {3, 3, false, [](const Args& a, int p) -> QVariant { return dateDiff(a, p); }}},
+            {"dateadd", {3, 3, false, [](const Args& a, int p) -> QVariant { return dateAdd(a, p); }}},
+            {"color", {1, 3, false, [](const Args& a, int p) -> QVariant { return color(a, p); }}},
             {"tonumber",
              {1, 1, false, [](const Args& a, int p) -> QVariant { return toNumberFromText(a, p); }}},
             {"abs",

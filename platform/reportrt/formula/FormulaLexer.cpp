@@ -3,6 +3,7 @@
 #include "reportrt/formula/FormulaError.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace qr::reportrt {
 
@@ -68,6 +69,17 @@ class Lexer {
             token.text = inner.mid(1).trimmed();
             if (token.text.isEmpty())
                 raiseFormulaError(token.position, QStringLiteral("expected a parameter written {?Name}"));
+            return token;
+        }
+        if (inner.startsWith('@')) {
+            static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+            if (!name.match(inner.mid(1)).hasMatch())
+                raiseFormulaError(
+                    token.position,
+                    QStringLiteral("expected a formula field written {@Name}, found {%1}").arg(inner));
+            token.kind = FormulaToken::Kind::Field;
+            token.text = inner;
+            token.field = FieldRef::formulaField(inner.mid(1));
             return token;
         }
         const qsizetype dot = inner.indexOf('.');

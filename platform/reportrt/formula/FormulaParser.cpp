@@ -4,6 +4,8 @@
 #include "reportrt/formula/FormulaFunctions.h"
 #include "reportrt/formula/FormulaLexer.h"
 
+#include <algorithm>
+
 namespace qr::reportrt {
 
 // Recursive descent over the grammar in docs/selection-formula.md, one function per level.
@@ -16,7 +18,7 @@ class FormulaParser {
         Formula formula;
         if (peek().kind == FormulaToken::Kind::End)
             return formula;
-        formula.root_ = disjunction();
+        formula.root_ = expression();
         if (peek().kind != FormulaToken::Kind::End)
             fail("an operator or the end of the formula");
         formula.fields_ = std::move(fields_);
@@ -65,6 +67,24 @@ class FormulaParser {
         Node made = node(FormulaNode::Kind::Binary, position, std::move(op));
         adopt(*made, std::move(left));
         adopt(*made, std::move(right));
+        return made;
+    }
+
+    // "if c then a [else b]"; without else the value is null when c is not true.
+    Node expression() {
+        if (!peek().isWord("if"))
+            return disjunction();
+        const DepthGuard guard(*this);
+        Node made = node(FormulaNode::Kind::If, take().position);
+        adopt(*made, expression());
+        if (!peek().isWord("then"))
+            fail("\"then\"");
+        take();
+        adopt(*made, expression());
+        if (peek().isWord("else")) {
+            take();
+            adopt(*made, expression());
+        }
         return made;
     }
 
@@ -240,7 +260,7 @@ class FormulaParser {
             if (token.isSymbol("(")) {
                 const DepthGuard guard(*this);
                 take();
-                Node inner = disjunction();
+                Node inner = expression();
                 expectSymbol(")");
                 return inner;
             }
@@ -269,10 +289,10 @@ class FormulaParser {
             const DepthGuard guard(*this);
             take();
             if (!peek().isSymbol(")")) {
-                adopt(*made, disjunction());
+                adopt(*made, expression());
                 while (peek().isSymbol(",")) {
                     take();
-                    adopt(*made, disjunction());
+                    adopt(*made, expression());
                 }
             }
             expectSymbol(")");
@@ -309,8 +329,10 @@ class FormulaParser {
     QList<FieldRef> fields_;
 };
 
-Formula Formula::parse(const QString& text, const FormulaParameters& parameters) {
-    return FormulaParser(text, parameters).run();
+Formula Formula::parse(const QString& text, const FormulaParameters& parameters, const QString& name) {
+    Formula formula = namingFormula(name, [&] { return FormulaParser(text, parameters).run(); });
+    formula.name_ = name;
+    return formula;
 }
 
 Formula Formula::equals(const FieldRef& field, const QVariant& value) {
@@ -343,6 +365,72 @@ void renumberFields(FormulaNode& node, const QList<FieldRef>& from, QList<FieldR
         renumberFields(*operand, from, into);
 }
 } // namespace
+
+namespace {
+
+// Formula fields may use each other, so inlining could multiply a formula's size; beyond this
+// many nodes it is refused.
+constexpr int MaxInlinedNodes = 100000;
+constexpr int MaxInlinedHeight = 2000;
+
+class Inliner {
+  public:
+    Inliner(const FormulaFieldLookup& formulaOf, QList<FieldRef>& fields)
+        : formulaOf_(formulaOf), fields_(fields) {}
+
+    std::unique_ptr<FormulaNode> copy(const FormulaNode& node, const QList<FieldRef>& from) {
+        if (node.kind == FormulaNode::Kind::Field && from[node.field].isFormula()) {
+            const QString& name = from[node.field].column;
+            const Formula* formula = formulaOf_(name);
+            if (!formula)
+                raiseFormulaError(node.position,
+                                  QStringLiteral("the report has no formula field {@%1}").arg(name));
+            if (!formula->selectsAll())
+                return copy(*formula->root(), formula->fields());
+            auto empty = std::make_unique<FormulaNode>();
+            empty->position = node.position;
+            return empty;
+        }
+        if (++nodes_ > MaxInlinedNodes)
+            raiseFormulaError(node.position, QStringLiteral("the formula fields it uses make it too large"));
+        auto made = std::make_unique<FormulaNode>();
+        made->kind = node.kind;
+        made->position = node.position;
+        made->name = node.name;
+        made->literal = node.literal;
+        if (node.kind == FormulaNode::Kind::Field) {
+            made->field = static_cast<int>(fields_.indexOf(from[node.field]));
+            if (made->field < 0) {
+                made->field = static_cast<int>(fields_.size());
+                fields_.append(from[node.field]);
+            }
+        }
+        for (const auto& operand : node.operands) {
+            made->operands.push_back(copy(*operand, from));
+            made->height = std::max(made->height, made->operands.back()->height + 1);
+        }
+        if (made->height > MaxInlinedHeight)
+            raiseFormulaError(node.position, QStringLiteral("the formula fields it uses nest too deeply"));
+        return made;
+    }
+
+  private:
+    const FormulaFieldLookup& formulaOf_;
+    QList<FieldRef>& fields_;
+    int nodes_ = 0;
+};
+
+} // namespace
+
+Formula Formula::inlined(const FormulaFieldLookup& formulaOf) && {
+    if (!root_ ||
+        std::none_of(fields_.begin(), fields_.end(), [](const FieldRef& f) { return f.isFormula(); }))
+        return std::move(*this);
+    Formula made;
+    made.name_ = name_;
+    made.root_ = namingFormula(name_, [&] { return Inliner(formulaOf, made.fields_).copy(*root_, fields_); });
+    return made;
+}
 
 Formula Formula::operator&&(Formula other) && {
     if (!other.root_)

@@ -3,6 +3,8 @@
 #include "reportrt/formula/FormulaError.h"
 #include "reportrt/formula/FormulaValues.h"
 
+#include <map>
+
 namespace qr::reportrt {
 
 namespace {
@@ -17,6 +19,8 @@ QString kindName(ValueKind kind) {
         return QStringLiteral("text");
     case ValueKind::Date:
         return QStringLiteral("a date");
+    case ValueKind::Color:
+        return QStringLiteral("a colour");
     case ValueKind::Unknown:
         break;
     }
@@ -26,8 +30,29 @@ QString kindName(ValueKind kind) {
 // The evaluator compares text with dates (by ISO text), so only number against text or date fails.
 bool comparable(ValueKind a, ValueKind b) {
     if (a == ValueKind::Unknown || b == ValueKind::Unknown || a == b)
-        return true;
-    return a != ValueKind::Number && b != ValueKind::Number;
+        return a != ValueKind::Color;
+    return a != ValueKind::Number && b != ValueKind::Number && a != ValueKind::Color && b != ValueKind::Color;
+}
+
+// What the functions give whatever their arguments hold; others vary.
+ValueKind functionKind(const QString& name) {
+    static const std::map<QString, ValueKind> kinds = [] {
+        std::map<QString, ValueKind> made;
+        for (const char* text :
+             {"uppercase", "ucase", "lowercase", "lcase", "trim", "trimleft", "ltrim", "trimright", "rtrim",
+              "left", "right", "mid", "replace", "totext", "propercase"})
+            made[QLatin1String(text)] = ValueKind::Text;
+        for (const char* number :
+             {"isnull", "length", "len", "instr", "tonumber", "abs", "round", "truncate", "floor", "ceiling",
+              "year", "month", "day", "hour", "minute", "second", "dayofweek", "datediff"})
+            made[QLatin1String(number)] = ValueKind::Number;
+        for (const char* date : {"date", "datetime", "currentdate", "currentdatetime", "dateadd"})
+            made[QLatin1String(date)] = ValueKind::Date;
+        made[QStringLiteral("color")] = ValueKind::Color;
+        return made;
+    }();
+    const auto found = kinds.find(name);
+    return found == kinds.end() ? ValueKind::Unknown : found->second;
 }
 
 bool isComparison(const QString& op) {
@@ -48,7 +73,7 @@ class TypeChecker {
         case Kind::Field:
             return fieldKind_(node.field);
         case Kind::Negate:
-            checkAll(node);
+            requireNumber(check(*node.operands[0]), node.position);
             return ValueKind::Number;
         case Kind::Binary:
             return binary(node);
@@ -60,9 +85,18 @@ class TypeChecker {
             return ValueKind::Unknown;
         }
         case Kind::Not:
+            requireCondition(check(*node.operands[0]), node.position);
+            return ValueKind::Number;
         case Kind::Call:
             checkAll(node);
-            return ValueKind::Unknown;
+            return functionKind(node.name);
+        case Kind::If: {
+            requireCondition(check(*node.operands[0]), node.position);
+            const ValueKind then = check(*node.operands[1]);
+            if (node.operands.size() < 3)
+                return then;
+            return then == check(*node.operands[2]) ? then : ValueKind::Unknown;
+        }
         }
         return ValueKind::Unknown;
     }
@@ -71,6 +105,8 @@ class TypeChecker {
     static ValueKind literalKind(const QVariant& value) {
         if (value.isNull())
             return ValueKind::Unknown;
+        if (value.typeId() == QMetaType::QColor)
+            return ValueKind::Color;
         if (formula::isNumber(value) || value.typeId() == QMetaType::Bool)
             return ValueKind::Number;
         if (formula::isText(value))
@@ -87,6 +123,16 @@ class TypeChecker {
                                             .arg(kindName(left), kindName(right)));
     }
 
+    static void requireNumber(ValueKind kind, int position) {
+        if (kind != ValueKind::Unknown && kind != ValueKind::Number)
+            raiseFormulaError(position, QStringLiteral("expected a number, found %1").arg(kindName(kind)));
+    }
+
+    static void requireCondition(ValueKind kind, int position) {
+        if (kind != ValueKind::Unknown && kind != ValueKind::Number)
+            raiseFormulaError(position, QStringLiteral("expected a condition, found %1").arg(kindName(kind)));
+    }
+
     void checkAll(const FormulaNode& node) {
         for (const auto& operand : node.operands)
             check(*operand);
@@ -101,10 +147,35 @@ class TypeChecker {
         }
         if (node.name == QLatin1String("&"))
             return ValueKind::Text;
-        if ((node.name == QLatin1String("*") || node.name == QLatin1String("/")) ||
-            (left == ValueKind::Number && right == ValueKind::Number))
+        if (node.name == QLatin1String("and") || node.name == QLatin1String("or")) {
+            requireCondition(left, node.position);
+            requireCondition(right, node.position);
             return ValueKind::Number;
-        return ValueKind::Unknown;
+        }
+        if (node.name == QLatin1String("startswith") || node.name == QLatin1String("like"))
+            return ValueKind::Number;
+        if (node.name == QLatin1String("*") || node.name == QLatin1String("/")) {
+            requireNumber(left, node.position);
+            requireNumber(right, node.position);
+            return ValueKind::Number;
+        }
+        return sum(node.name, left, right, node.position);
+    }
+
+    // "+" joins texts and moves dates; "-" also gives the days between dates.
+    static ValueKind sum(const QString& op, ValueKind left, ValueKind right, int position) {
+        if (left == ValueKind::Unknown || right == ValueKind::Unknown)
+            return left == ValueKind::Number && right == ValueKind::Number ? ValueKind::Number
+                                                                           : ValueKind::Unknown;
+        if (op == QLatin1String("+") && left == ValueKind::Text && right == ValueKind::Text)
+            return ValueKind::Text;
+        if (left == ValueKind::Date && right == ValueKind::Number)
+            return ValueKind::Date;
+        if (op == QLatin1String("-") && left == ValueKind::Date && right == ValueKind::Date)
+            return ValueKind::Number;
+        requireNumber(left, position);
+        requireNumber(right, position);
+        return ValueKind::Number;
     }
 
     const std::function<ValueKind(int field)>& fieldKind_;
@@ -121,9 +192,10 @@ int firstPosition(const FormulaNode& node, int field) {
 
 } // namespace
 
-void checkFormulaTypes(const Formula& formula, const std::function<ValueKind(int field)>& fieldKind) {
-    if (!formula.selectsAll())
-        TypeChecker(fieldKind).check(*formula.root());
+ValueKind checkFormulaTypes(const Formula& formula, const std::function<ValueKind(int field)>& fieldKind) {
+    if (formula.selectsAll())
+        return ValueKind::Unknown;
+    return namingFormula(formula.name(), [&] { return TypeChecker(fieldKind).check(*formula.root()); });
 }
 
 int fieldPosition(const Formula& formula, int field) {

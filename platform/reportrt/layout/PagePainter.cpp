@@ -54,18 +54,21 @@ const QFont& PagePainter::font(const FontDef& font, bool shaped) {
 
 void PagePainter::paint(QPainter& painter, const Page& page) {
     for (const PageElement& element : page.elements) {
+        if (qAlpha(element.background) > 0)
+            painter.fillRect(element.rect, QColor::fromRgba(element.background));
+        const QColor color = QColor::fromRgb(element.color);
         switch (element.kind) {
         case PageElement::Kind::Text:
             painter.setFont(font(element.font, needsShaping(element.text)));
-            painter.setPen(Qt::black);
+            painter.setPen(color);
             painter.drawText(element.rect, textFlags(element), element.text);
             break;
         case PageElement::Kind::Line:
-            painter.setPen(QPen(Qt::black, element.lineWidth));
+            painter.setPen(QPen(color, element.lineWidth));
             painter.drawLine(element.rect.topLeft(), element.rect.bottomRight());
             break;
         case PageElement::Kind::Box:
-            painter.setPen(QPen(Qt::black, element.lineWidth));
+            painter.setPen(QPen(color, element.lineWidth));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(element.rect);
             break;

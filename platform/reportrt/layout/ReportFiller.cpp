@@ -2,8 +2,10 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/common/FieldText.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/common/ValueFormat.h"
+#include "reportrt/formula/FormulaError.h"
 
 #include <QLocale>
 
@@ -98,6 +100,8 @@ ReportFiller::ReportFiller(const ReportDefinition& report, RecordCursor& records
                            GroupTotals* collect, const GroupTotals* known)
     : report_(report), records_(records), services_(services), sink_(sink), keepCapacity_(keepCapacity),
       totals_(report.groups.size() + 1), collect_(collect), known_(known), opened_(report.groups.size() + 1) {
+    if (!services_.conditions)
+        services_.conditions = std::make_shared<ConditionFormulas>(FormulaParameters{});
     if (collect_)
         collect_->assign(report.groups.size() + 1, {});
     const QList<FieldRef>& columns = records.columns();
@@ -269,7 +273,8 @@ void ReportFiller::flushKept() {
 }
 
 std::vector<Band> ReportFiller::layoutSection(const SectionDef& section, BandRole role) {
-    if (section.suppress)
+    if (section.suppress ||
+        condition(section.suppressFormula, "suppressFormula", section.line).value_or(false))
         return {};
     std::vector<const ObjectDef*> subreports;
     for (const ObjectDef& object : section.objects)
@@ -344,6 +349,8 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
     element.font = object.font;
     element.align = alignmentOf(object.align);
     element.lineWidth = object.lineWidth;
+    element.color = object.color;
+    element.background = object.background;
     const auto showValue = [&](const QVariant& shown) {
         element.value = shown;
         element.text = formatValue(shown, object.format);
@@ -393,6 +400,8 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
     case Type::Subreport:
         return;
     }
+    if (!applyConditions(element, object))
+        return;
     if (growth && object.canGrow && element.kind == PageElement::Kind::Text && !isPageField(object)) {
         growth->addLines(band, std::move(element));
         return;
@@ -443,18 +452,68 @@ std::shared_ptr<const PagePicture> ReportFiller::picture(const ObjectDef& object
 }
 
 QVariant ReportFiller::value(const FieldRef& field) const {
+    return current_[column(field)];
+}
+
+int ReportFiller::column(const FieldRef& field) const {
     // Naming the field costs more than the rest of the lookup: fields are found by address, and
     // the name is compared only in case the address now holds another field.
     auto known = fieldColumns_.find(&field);
     if (known == fieldColumns_.end() || !(known->field == field)) {
-        const auto column = columns_.find(field.qualifiedName());
-        if (column == columns_.end())
+        const auto found = columns_.find(field.qualifiedName());
+        if (found == columns_.end())
             raise(
                 runtime::errors::DatabaseError,
                 QStringLiteral("the field %1 is not among the report's records").arg(field.qualifiedName()));
-        known = fieldColumns_.insert(&field, {field, *column});
+        known = fieldColumns_.insert(&field, {field, *found});
     }
-    return current_[known->column];
+    return known->column;
+}
+
+QVariant ReportFiller::conditionValue(const Formula& formula) {
+    auto [columns, fresh] = conditionColumns_.try_emplace(&formula);
+    if (fresh)
+        for (const FieldRef& field : formula.fields())
+            columns->second.push_back(column(field));
+    const std::vector<int>& read = columns->second;
+    return formula.evaluate([&](int field) { return current_[read[static_cast<std::size_t>(field)]]; });
+}
+
+std::optional<bool> ReportFiller::condition(const QString& text, const char* attribute, qint64 line) {
+    if (text.isEmpty())
+        return std::nullopt;
+    const Formula& formula = services_.conditions->formula(text, attribute, line);
+    const QVariant holds = conditionValue(formula);
+    if (holds.isNull())
+        return std::nullopt;
+    if (holds.typeId() != QMetaType::Bool && !isNumber(holds))
+        raiseFormulaError(formula.name(),
+                          {1, QStringLiteral("expected true or false, found \"%1\"").arg(fieldText(holds))});
+    return holds.toBool();
+}
+
+bool ReportFiller::applyConditions(PageElement& element, const ObjectDef& object) {
+    const ConditionalFormat& format = object.conditions;
+    if (condition(format.suppress, "suppressFormula", object.line).value_or(false))
+        return false;
+    const auto colour = [&](const QString& text, const char* attribute, QRgb& into) {
+        if (text.isEmpty())
+            return;
+        const Formula& formula = services_.conditions->formula(text, attribute, object.line);
+        const QVariant given = conditionValue(formula);
+        if (given.isNull())
+            return;
+        if (given.typeId() != QMetaType::QColor)
+            raiseFormulaError(formula.name(),
+                              {1, QStringLiteral("expected a colour, such as Color(\"red\"), found \"%1\"")
+                                      .arg(fieldText(given))});
+        into = given.value<QColor>().rgba();
+    };
+    colour(format.color, "colorFormula", element.color);
+    colour(format.background, "backgroundFormula", element.background);
+    element.font.bold = condition(format.bold, "boldFormula", object.line).value_or(object.font.bold);
+    element.font.italic = condition(format.italic, "italicFormula", object.line).value_or(object.font.italic);
+    return true;
 }
 
 } // namespace qr::reportrt

@@ -2,6 +2,7 @@
 
 #include "reportrt/definition/RecordCursor.h"
 #include "reportrt/layout/Band.h"
+#include "reportrt/layout/ConditionFormulas.h"
 #include "reportrt/layout/ReportPictures.h"
 #include "reportrt/layout/SectionGrowth.h"
 #include "reportrt/layout/SummaryTotal.h"
@@ -40,6 +41,8 @@ struct LayoutServices {
     std::shared_ptr<TextMeasure> measure;
     // The run's pictures; needed by a report that shows any.
     std::shared_ptr<ReportPictures> pictures;
+    // The formatting formulas, shared by the report and its subreports; none when null.
+    std::shared_ptr<ConditionFormulas> conditions;
 };
 
 // The totals of each group as it closed, in order, for each group level. A first pass collects
@@ -80,6 +83,13 @@ class ReportFiller {
     void closeGroups(int downToLevel, bool atEnd = false);
     void flushKept();
     QVariant value(const FieldRef& field) const;
+    int column(const FieldRef& field) const;
+    // The value of a formatting formula for the current record.
+    QVariant conditionValue(const Formula& formula);
+    // What a formatting formula giving true or false gives; nothing for none or null.
+    std::optional<bool> condition(const QString& text, const char* attribute, qint64 line);
+    // Colours, bold and italic as the object's formulas give them; false when it is suppressed.
+    bool applyConditions(PageElement& element, const ObjectDef& object);
     int changedGroupLevel(const QList<QVariant>& next) const;
 
     const ReportDefinition& report_;
@@ -105,6 +115,8 @@ class ReportFiller {
     std::vector<int> groupColumns_;
     // The picture files the report shows, read before its first record.
     std::map<const ObjectDef*, std::shared_ptr<const PagePicture>> filePictures_;
+    // Per formatting formula, the record column of each field it reads.
+    std::map<const Formula*, std::vector<int>> conditionColumns_;
     GroupTotals* collect_;
     const GroupTotals* known_;
     std::vector<std::size_t> opened_; // per level, how many of its groups have opened

@@ -54,7 +54,9 @@ void PageContent::write(int objectNumber, const Page& page) {
     file_.beginStream(objectNumber, "");
     // Qt's default pen: square caps, bevelled joins.
     out_ = "2 J 2 j\n";
+    fillColor_ = strokeColor_ = qRgb(0, 0, 0);
     for (const PageElement& element : page.elements) {
+        background(element);
         if (element.kind == PageElement::Kind::Text)
             text(element);
         else if (element.kind == PageElement::Kind::Picture)
@@ -87,8 +89,29 @@ void PageContent::rectangle(const QRectF& r) {
     out_ += " re";
 }
 
+void PageContent::setColor(QRgb color, QRgb& current, const char* operatorName) {
+    if (qRgb(qRed(color), qGreen(color), qBlue(color)) == current)
+        return;
+    current = qRgb(qRed(color), qGreen(color), qBlue(color));
+    for (const int part : {qRed(color), qGreen(color), qBlue(color)}) {
+        appendNumber(out_, part / 255.0, 4);
+        out_ += ' ';
+    }
+    out_ += operatorName;
+    out_ += '\n';
+}
+
+void PageContent::background(const PageElement& element) {
+    if (qAlpha(element.background) == 0)
+        return;
+    setColor(element.background, fillColor_, "rg");
+    rectangle(element.rect);
+    out_ += " f\n";
+}
+
 void PageContent::stroke(const PageElement& element) {
     setLineWidth(element.lineWidth);
+    setColor(element.color, strokeColor_, "RG");
     const QRectF& r = element.rect;
     if (element.kind == PageElement::Kind::Line) {
         appendNumber(out_, r.left());
@@ -148,6 +171,9 @@ void PageContent::text(const PageElement& element) {
     // Qt clips a text that does not fit its rectangle to it.
     constexpr double Tolerance = 0.001;
     const bool clip = width > r.width() + Tolerance || line.ascent + line.descent > r.height() + Tolerance;
+    // Set outside the clip's q ... Q, so that what is set stays known after it.
+    setColor(element.color, fillColor_, "rg");
+    setColor(element.color, strokeColor_, "RG"); // a synthetic bold strokes its glyphs
     const double widthBefore = lineWidth_;
     const FontProgram* fontBefore = font_;
     const double sizeBefore = fontSize_;

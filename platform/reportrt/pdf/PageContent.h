@@ -10,8 +10,9 @@
 namespace qr::reportrt::pdf {
 
 // Writes the content stream of a page: its text runs as glyphs of the embedded fonts, its lines and
-// boxes as strokes, its pictures as images clipped to their boxes, placed as Qt's painter places them. The
-// stream goes out in pieces, so a page of any size never has to be held whole.
+// boxes as strokes, its pictures as images clipped to their boxes, each over its background, in its colour,
+// placed as Qt's painter places them. The stream goes out in pieces, so a page of any size never has to be
+// held whole.
 class PageContent {
   public:
     PageContent(PdfFile& file, PdfFonts& fonts, PdfImages& images);
@@ -25,6 +26,9 @@ class PageContent {
     void picture(const PageElement& element);
     void rectangle(const QRectF& r);
     void setLineWidth(double width);
+    // Sets the fill ("rg") or stroke ("RG") colour unless it is set already.
+    void setColor(QRgb color, QRgb& current, const char* operatorName);
+    void background(const PageElement& element);
     void flushIfFull();
 
     PdfFile& file_;
@@ -37,6 +41,8 @@ class PageContent {
     const FontProgram* font_ = nullptr;
     double fontSize_ = 0;
     bool emboldened_ = false;
+    QRgb fillColor_ = 0;
+    QRgb strokeColor_ = 0;
 };
 
 } // namespace qr::reportrt::pdf

@@ -160,12 +160,27 @@ void DocxExporter::writeRow(const GridRow& row) {
     xml_.writeEndElement();
 }
 
+namespace {
+
+// "RRGGBB", as Word writes colours.
+QString hexColor(QRgb color) {
+    return QStringLiteral("%1").arg(color & RGB_MASK, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
 void DocxExporter::writeCell(int column, const GridCell* cell) {
     xml_.writeStartElement(WordNamespace, "tc");
     xml_.writeStartElement(WordNamespace, "tcPr");
     xml_.writeEmptyElement(WordNamespace, "tcW");
     xml_.writeAttribute(WordNamespace, "w", twips(grid_.columnWidth(column)));
     xml_.writeAttribute(WordNamespace, "type", "dxa");
+    if (cell && qAlpha(cell->element->background) > 0) {
+        xml_.writeEmptyElement(WordNamespace, "shd");
+        xml_.writeAttribute(WordNamespace, "val", "clear");
+        xml_.writeAttribute(WordNamespace, "color", "auto");
+        xml_.writeAttribute(WordNamespace, "fill", hexColor(cell->element->background));
+    }
     xml_.writeEndElement();
     xml_.writeStartElement(WordNamespace, "p");
     if (cell) {
@@ -184,6 +199,10 @@ void DocxExporter::writeCell(int column, const GridCell* cell) {
             xml_.writeEmptyElement(WordNamespace, "b");
         if (element.font.italic)
             xml_.writeEmptyElement(WordNamespace, "i");
+        if ((element.color & RGB_MASK) != 0) {
+            xml_.writeEmptyElement(WordNamespace, "color");
+            xml_.writeAttribute(WordNamespace, "val", hexColor(element.color));
+        }
         xml_.writeEmptyElement(WordNamespace, "sz");
         xml_.writeAttribute(WordNamespace, "val", QString::number(std::lround(element.font.size * 2)));
         xml_.writeEndElement();

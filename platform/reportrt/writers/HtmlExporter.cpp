@@ -2,6 +2,8 @@
 
 #include "reportrt/common/AtomicFile.h"
 
+#include <QColor>
+
 namespace qr::reportrt {
 
 namespace {
@@ -43,6 +45,18 @@ QString pictureTag(const PageElement& picture) {
              QString::fromLatin1(picture.picture->bytes.toBase64()));
 }
 
+// A colour other than black, or a background, as the cell's own style.
+QString cellStyle(const GridCell& cell) {
+    QStringList style;
+    if ((cell.element->color & RGB_MASK) != 0)
+        style.append(QStringLiteral("color: %1").arg(QColor::fromRgb(cell.element->color).name()));
+    if (qAlpha(cell.element->background) > 0)
+        style.append(
+            QStringLiteral("background-color: %1").arg(QColor::fromRgb(cell.element->background).name()));
+    return style.isEmpty() ? QString()
+                           : QStringLiteral(" style=\"%1\"").arg(style.join(QStringLiteral("; ")));
+}
+
 } // namespace
 
 HtmlExporter::HtmlExporter(QIODevice& out, const ReportDefinition& report, const QString& title)
@@ -74,8 +88,9 @@ void HtmlExporter::writeRow(const GridRow& row) {
         for (; column < cell.column; ++column)
             html += QStringLiteral("<%1></%1>").arg(cellTag);
         // Text that grew keeps its line breaks.
-        html += QStringLiteral("<%1%2>%3%4</%1>")
-                    .arg(cellTag, cellClasses(cell), cell.picture ? pictureTag(*cell.picture) : QString(),
+        html += QStringLiteral("<%1%2%3>%4%5</%1>")
+                    .arg(cellTag, cellClasses(cell), cellStyle(cell),
+                         cell.picture ? pictureTag(*cell.picture) : QString(),
                          cell.text.toHtmlEscaped().replace('\n', QStringLiteral("<br>")));
         ++column;
     }

@@ -20,7 +20,8 @@ XlsExporter::~XlsExporter() = default;
 void XlsExporter::writeRow(const GridRow& row) {
     for (const GridCell& cell : row.cells) {
         const PageElement& element = *cell.element;
-        const CellStyle style{element.font.bold, element.font.italic, element.align, element.format};
+        const CellStyle style{element.font.bold, element.font.italic, element.align,
+                              element.format,    element.color,       element.background};
         if (cell.picture)
             workbook_->insertPicture(row_, cell.column,
                                      documentPicture(*cell.picture, DocumentPictureBytes::Png96Dpi));

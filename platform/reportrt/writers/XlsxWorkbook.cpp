@@ -71,7 +71,9 @@ void XlsxWorkbook::setColumnWidth(int column, double points) {
 
 lxw_format* XlsxWorkbook::format(const CellStyle& style) {
     const int align = style.align & Qt::AlignRight ? 2 : style.align & Qt::AlignHCenter ? 1 : 0;
-    const auto key = std::make_tuple(style.bold, style.italic, align, style.format, style.wrap);
+    const QRgb background = qAlpha(style.background) > 0 ? style.background : 0;
+    const auto key = std::make_tuple(style.bold, style.italic, align, style.format, style.color & RGB_MASK,
+                                     background, style.wrap);
     if (const auto found = formats_.find(key); found != formats_.end())
         return found->second;
     lxw_format* format = workbook_add_format(workbook_);
@@ -87,6 +89,12 @@ lxw_format* XlsxWorkbook::format(const CellStyle& style) {
         format_set_num_format(format, style.format.toUtf8().constData());
     if (style.wrap)
         format_set_text_wrap(format);
+    if ((style.color & RGB_MASK) != 0)
+        format_set_font_color(format, style.color & RGB_MASK);
+    if (background != 0) {
+        format_set_pattern(format, LXW_PATTERN_SOLID);
+        format_set_bg_color(format, background & RGB_MASK);
+    }
     return formats_[key] = format;
 }
 

@@ -2,6 +2,7 @@
 
 #include "reportrt/writers/DocumentPicture.h"
 
+#include <QRgb>
 #include <QString>
 #include <QVariant>
 
@@ -18,8 +19,10 @@ struct CellStyle {
     bool bold = false;
     bool italic = false;
     Qt::Alignment align = Qt::AlignLeft;
-    QString format;    // the report's number or date format; empty for the spreadsheet's own
-    bool wrap = false; // lines shown as they break
+    QString format; // the report's number or date format; empty for the spreadsheet's own
+    QRgb color = qRgb(0, 0, 0);
+    QRgb background = 0; // none while its alpha is 0
+    bool wrap = false;   // lines shown as they break
 };
 
 // One worksheet of an Office Open XML workbook, written row by row with little memory.
@@ -46,7 +49,7 @@ class XlsxWorkbook {
 
     lxw_workbook* workbook_;
     lxw_worksheet* sheet_;
-    std::map<std::tuple<bool, bool, int, QString, bool>, lxw_format*> formats_;
+    std::map<std::tuple<bool, bool, int, QString, QRgb, QRgb, bool>, lxw_format*> formats_;
 };
 
 } // namespace qr::reportrt

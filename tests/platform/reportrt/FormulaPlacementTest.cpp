@@ -2,6 +2,7 @@
 #include "reportrt/data/FormulaSql.h"
 #include "reportrt/data/SqlRecordCursor.h"
 #include "reportrt/definition/ReportFileReader.h"
+#include "reportrt/formula/FormulaFields.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -45,11 +46,15 @@ class FormulaPlacementTest : public ::testing::Test {
 
     static QStringList ids(const QString& formula, FilterPlacement placement,
                            const FormulaParameters& parameters = {}) {
+        return ids(Formula::parse(formula, parameters), placement);
+    }
+
+    static QStringList ids(Formula formula, FilterPlacement placement) {
         TableLogonState logon;
         logon.table = report().tables.first();
         const ReportDefinition definition = report();
         auto cursor = openSqlRecords(DataConnection::open(logon, dir_->path()), definition, {{"P", "id"}},
-                                     Formula::parse(formula, parameters), placement);
+                                     std::move(formula), placement);
         QStringList found;
         while (cursor->next())
             found.append(cursor->value(0).toString());
@@ -105,6 +110,36 @@ TEST_F(FormulaPlacementTest, DatabaseAndEvaluatorSelectTheSameRecords) {
         const QStringList inDatabase = ids(formula, FilterPlacement::InDatabaseWherePossible);
         EXPECT_EQ(inDatabase, ids(formula, FilterPlacement::PerRecord)) << formula;
         EXPECT_FALSE(inDatabase.isEmpty()) << formula << " selects nothing, so it shows little";
+    }
+}
+
+// A formula field in a selection formula selects what its formula written out selects, on both
+// paths, whether the whole translates into SQL or not.
+TEST_F(FormulaPlacementTest, FormulaFieldsSelectAsTheirFormulasWrittenOut) {
+    const FormulaFields fields({{"Known", "not IsNull({P.city})", 1},
+                                {"Double", "{P.score} * 2", 2},
+                                {"Place", "if IsNull({P.city}) then 'nowhere' else {P.city}", 3}},
+                               {}, "t.rpt");
+    const struct {
+        const char* withFormulaField;
+        const char* writtenOut;
+        bool translates;
+    } cases[] = {
+        {"{@Known} and {P.id} > 1", "not IsNull({P.city}) and {P.id} > 1", true},
+        {"{@Double} > 10", "{P.score} * 2 > 10", false},
+        {"{@Place} = 'nowhere' or {@Double} < 0", "IsNull({P.city}) or {P.score} < 0", false},
+    };
+    for (const auto& c : cases) {
+        const Formula inlined = Formula::parse(c.withFormulaField).inlined(fields.lookup());
+        EXPECT_EQ(translateToSql(inlined, [](const FieldRef& f) { return f.qualifiedName(); }, {true, true})
+                      .has_value(),
+                  c.translates)
+            << c.withFormulaField;
+        for (const FilterPlacement placement :
+             {FilterPlacement::InDatabaseWherePossible, FilterPlacement::PerRecord})
+            EXPECT_EQ(ids(Formula::parse(c.withFormulaField).inlined(fields.lookup()), placement),
+                      ids(c.writtenOut, FilterPlacement::PerRecord))
+                << c.withFormulaField;
     }
 }
 

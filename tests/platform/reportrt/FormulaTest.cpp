@@ -1,4 +1,6 @@
 #include "reportrt/formula/Formula.h"
+#include "reportrt/formula/FormulaFields.h"
+#include "reportrt/formula/FormulaTypeCheck.h"
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
@@ -47,7 +49,8 @@ std::optional<FormulaParameter> testParameter(const QString& name) {
 }
 
 bool selects(const QString& text) {
-    const Formula formula = Formula::parse(text, testParameter);
+    const Formula formula =
+        Formula::parse(text, testParameter).inlined([](const QString&) { return nullptr; });
     return formula.selects([&](int field) { return recordValue(formula.fields()[field]); });
 }
 
@@ -111,6 +114,20 @@ TEST(FormulaTest, SelectsByTheLanguage) {
         {"Length({T.z}) = 0", false},
         {"{T.n} = 12 AND {T.s} = 'Graz' OR {T.n} = 99", true},
         {"{T.n} = 99 and {T.s} = 'Graz' or {T.n} = 12", true},
+        {"(if {T.n} > 10 then 'big' else 'small') = 'big'", true},
+        {"(if {T.z} = 'a' then 1 else 2) = 2", true},
+        {"IsNull(if {T.n} < 10 then 1)", true},
+        {"(if {T.n} < 10 then 1 else if {T.n} < 20 then 2 else 3) = 2", true},
+        {"Coalesce({T.z}, {T.s}) = 'Graz' and IsNull(Coalesce({T.z}, {T.z}))", true},
+        {"Floor(2.567, 2) = 2.56 and Ceiling(2.561, 2) = 2.57 and Floor(-2.5) = -3", true},
+        {"ToText({T.x} * 1000, '#,##0.00') = '2,500.00' and ToText({T.t}, 'dd.MM.yyyy') = '15.03.2024'",
+         true},
+        {"ProperCase('aNNA-lena von x') = 'Anna-Lena Von X'", true},
+        {"DayOfWeek({T.t}) = 5", true}, // a Friday; Monday is 1
+        {"DateDiff('d', {T.t}, #2024-04-01#) = 17 and DateDiff('m', {T.d}, #2025-01-01#) = 10", true},
+        {"DateDiff('yyyy', #2023-12-31#, {T.t}) = 1 and DateDiff('h', {T.t}, #2024-03-14 22:00#) = -2", true},
+        {"DateAdd('m', 1, #2024-01-31#) = #2024-02-29# and DateAdd('d', -15, {T.d}) = #2024-02-29#", true},
+        {"DateAdd('n', 90, {T.t}) = #2024-03-15 01:30#", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(selects(QString::fromUtf8(c.formula)), c.selected) << c.formula;
@@ -160,6 +177,11 @@ TEST(FormulaTest, ErrorsNameThePositionAndWhatWasExpected) {
         {"{T.n} = {?Counts}", "position 9: parameter {?Counts} holds several values"},
         {"{T.n} = {?Town}", "position 7: cannot compare a number with text"},
         {"{T.n} = {?}", "position 9: expected a parameter written {?Name}"},
+        {"if {T.n} = 1 'a'", "position 14: expected \"then\", found a value"},
+        {"DateDiff('week', {T.t}, {T.t}) = 0", "position 1: \"week\" is not a date unit"},
+        {"Color('nocolour') = 1", "position 1: \"nocolour\" is not a colour"},
+        {"{@Total} > 1", "position 1: the report has no formula field {@Total}"},
+        {"{@1x} > 1", "position 1: expected a formula field written {@Name}"},
     };
     for (const ErrorCase& c : cases) {
         try {
@@ -189,6 +211,99 @@ TEST(FormulaTest, CombinesFormulasOverTheUnionOfTheirFields) {
     EXPECT_TRUE(both.selects([&](int field) { return recordValue(both.fields()[field]); }));
     const Formula none = Formula::equals({"T", "s"}, QVariant());
     EXPECT_FALSE(none.selects([&](int field) { return recordValue(none.fields()[field]); }));
+}
+
+} // namespace
+} // namespace qr::reportrt
+
+namespace qr::reportrt {
+namespace {
+
+FormulaFields formulaFields(const QList<FormulaFieldDef>& definitions) {
+    return FormulaFields(definitions, testParameter, QStringLiteral("t.rpt"));
+}
+
+QVariant valueOf(const Formula& formula) {
+    return formula.evaluate([&](int field) { return recordValue(formula.fields()[field]); });
+}
+
+TEST(FormulaFieldsTest, UseFieldsParametersAndEachOtherInAnyOrder) {
+    const FormulaFields fields = formulaFields({
+        {"Label", "{@Place} & ': ' & ToText({@Double}, '0.0')", 1},
+        {"Double", "{T.x} * 2", 2},
+        {"Place", "if {T.s} = {?Town} then UpperCase({T.s}) else 'elsewhere'", 3},
+        {"Nothing", "", 4},
+    });
+    EXPECT_EQ(valueOf(*fields.find("Label")), QStringLiteral("GRAZ: 5.0"));
+    EXPECT_EQ(fields.find("Label")->fields(), (QList<FieldRef>{{"T", "s"}, {"T", "x"}}));
+    EXPECT_TRUE(valueOf(*fields.find("Nothing")).isNull());
+    EXPECT_EQ(fields.databaseFields({{"T", "n"}, FieldRef::formulaField("Label"), {"T", "x"}}),
+              (QList<FieldRef>{{"T", "n"}, {"T", "x"}, {"T", "s"}}));
+    // A selection formula reads a formula field as if its formula were written out.
+    const Formula selection =
+        Formula::parse("{@Double} = 5 and {@Place} startswith 'G'").inlined(fields.lookup());
+    EXPECT_TRUE(selection.selects([&](int field) { return recordValue(selection.fields()[field]); }));
+}
+
+TEST(FormulaFieldsTest, RefusesCirclesUnknownFieldsAndTypeErrorsNamingTheLine) {
+    const struct {
+        QList<FormulaFieldDef> definitions;
+        int number;
+        const char* message;
+    } cases[] = {
+        {{{"A", "{@B} + 1", 3}, {"B", "{@C} * 2", 4}, {"C", "{@A}", 5}},
+         runtime::errors::ReportLoadFailed,
+         "cannot load report \"t.rpt\", line 3: formula field @A uses itself: @A uses @B uses @C uses @A"},
+        {{{"Self", "{@Self}", 7}},
+         runtime::errors::ReportLoadFailed,
+         "line 7: formula field @Self uses itself"},
+        {{{"A", "{@Missing} + 1", 9}},
+         runtime::errors::FormulaError,
+         "formula field @A (line 9), position 1: the report has no formula field {@Missing}"},
+        {{{"A", "{T.n} +", 2}},
+         runtime::errors::FormulaError,
+         "formula field @A (line 2), position 8: expected a value"},
+    };
+    for (const auto& c : cases) {
+        try {
+            formulaFields(c.definitions);
+            ADD_FAILURE() << c.message << " was accepted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.number(), c.number) << c.message;
+            EXPECT_NE(error.description().find(c.message), std::string::npos) << error.description();
+        }
+    }
+}
+
+TEST(FormulaFieldsTest, TypeCheckRefusesWhatCanNeverWork) {
+    const ErrorCase cases[] = {
+        {"{T.n} * 'x'", "position 7: expected a number, found text"},
+        {"if 'yes' then 1 else 2", "position 1: expected a condition, found text"},
+        {"-Left({T.s}, 1)", "position 1: expected a number, found text"},
+        {"Color(1, 2, 3) + 1", "position 16: expected a number, found a colour"},
+        {"Year({T.t}) = 'x'", "position 13: cannot compare a number with text"},
+        {"{@Text} / 2", "position 9: expected a number, found text"},
+    };
+    for (const ErrorCase& c : cases) {
+        try {
+            formulaFields({{"Text", "'t'", 1}, {"F", c.formula, 12}});
+            ADD_FAILURE() << c.formula << " was accepted";
+        } catch (const Error& error) {
+            EXPECT_NE(error.description().find(std::string("formula field @F (line 12), ") + c.message),
+                      std::string::npos)
+                << error.description();
+        }
+    }
+    const Formula colour = Formula::parse("if {T.n} > 1 then Color('red') else Color(0, 0, 255)");
+    EXPECT_EQ(checkFormulaTypes(colour, [](int) { return ValueKind::Unknown; }), ValueKind::Color);
+}
+
+TEST(FormulaFieldsTest, RefusesFormulaFieldsThatMultiplyBeyondBounds) {
+    QList<FormulaFieldDef> definitions{{"F0", "{T.n}", 1}};
+    for (int i = 1; i <= 30; ++i)
+        definitions.append(
+            {QStringLiteral("F%1").arg(i), QStringLiteral("{@F%1} + {@F%1}").arg(i - 1), i + 1});
+    EXPECT_THROW(formulaFields(definitions), Error);
 }
 
 } // namespace
