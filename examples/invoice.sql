@@ -1,4 +1,5 @@
 -- The invoice example's database: customers with their postal addresses, invoices and their lines.
+-- Invoice 1003 is printed again a month after its due date, so that its copy carries the overdue note.
 -- scripts/make-examples.sh builds examples/invoice.db from this file.
 CREATE TABLE customers (
     customer_id INTEGER PRIMARY KEY,
@@ -10,6 +11,7 @@ CREATE TABLE invoices (
     customer_id  INTEGER NOT NULL REFERENCES customers(customer_id),
     invoice_date TEXT NOT NULL,
     due_date     TEXT NOT NULL,
+    printed_on   TEXT NOT NULL, -- the day this copy is printed: a copy printed after the due date is a reminder
     note         TEXT NOT NULL
 );
 CREATE TABLE invoice_lines (
@@ -33,11 +35,11 @@ INSERT INTO customers VALUES
   char(10) || 'Ireland');
 
 INSERT INTO invoices VALUES
- (1001, 1, '2026-11-02', '2026-12-02',
+ (1001, 1, '2026-11-02', '2026-12-02', '2026-11-02',
   'Thank you for your order. Please pay within 30 days to the account below, quoting the invoice number.'),
- (1002, 2, '2026-11-09', '2026-12-09',
+ (1002, 2, '2026-11-09', '2026-12-09', '2026-11-09',
   'Delivered in two parts: the chairs on 5 November, the rest on 9 November. Please pay within 30 days to the account below, quoting the invoice number; for questions about this invoice write to accounts@example.org.'),
- (1003, 3, '2026-10-01', '2026-10-31',
+ (1003, 3, '2026-10-01', '2026-10-31', '2026-12-01',
   'Please pay within 30 days to the account below, quoting the invoice number.');
 
 INSERT INTO invoice_lines VALUES
