@@ -35,19 +35,7 @@ export_as TEXT "$work/sales.txt" || fail "TEXT export: $(cat "$work/stderr")"
 # PDF: the first page drawn, its pixels counted by colour.
 export_as PDF "$work/sales.pdf" || fail "PDF export: $(cat "$work/stderr")"
 pdftoppm -r 72 -f 1 -l 1 -singlefile "$work/sales.pdf" "$work/page"
-read -r red_pixels yellow_pixels < <(python3 - "$work/page.ppm" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-header = data.split(maxsplit=4)
-pixels = header[4]
-red = yellow = 0
-for i in range(0, len(pixels) - 2, 3):
-    r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
-    red += r > 200 and g < 60 and b < 60
-    yellow += r > 240 and g > 240 and 130 < b < 180
-print(red, yellow)
-PY
-)
+read -r red_pixels yellow_pixels < <("$source_dir/tests/support/count_pixels.py" "$work/page.ppm" red pale-yellow)
 [ "$red_pixels" -gt 0 ] || fail "PDF should draw quantities from 7 on in red"
 [ "$yellow_pixels" -gt 100 ] || fail "PDF should fill quantities below 2 with yellow"
 
