@@ -55,50 +55,72 @@ QByteArray rtfPicture(const PageElement& element) {
 RtfExporter::RtfExporter(QIODevice& out, const ReportDefinition& report, const QString& title)
     : GridExporter(report, true), out_(out) {
     const PageFrame frame = pageFrame(report.page);
-    QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\n"
-                      "{\\info{\\title " +
-                      rtfText(title) + "}}\n";
-    head += "\\paperw" + QByteArray::number(twips(frame.width)) + "\\paperh" +
-            QByteArray::number(twips(frame.height)) + (report.page.landscape ? "\\landscape" : "") +
-            "\\margl" + QByteArray::number(twips(report.page.marginLeft)) + "\\margr" +
-            QByteArray::number(twips(report.page.marginRight)) + "\\margt" +
-            QByteArray::number(twips(report.page.marginTop)) + "\\margb" +
-            QByteArray::number(twips(report.page.marginBottom)) + "\\f0\\fs20\n";
-    writeAll(out_, head);
-    rowStart_ = "\\trowd\\trgaph60\\trleft0";
+    documentStart_ = "{\\info{\\title " + rtfText(title) + "}}\n";
+    documentStart_ += "\\paperw" + QByteArray::number(twips(frame.width)) + "\\paperh" +
+                      QByteArray::number(twips(frame.height)) + (report.page.landscape ? "\\landscape" : "") +
+                      "\\margl" + QByteArray::number(twips(report.page.marginLeft)) + "\\margr" +
+                      QByteArray::number(twips(report.page.marginRight)) + "\\margt" +
+                      QByteArray::number(twips(report.page.marginTop)) + "\\margb" +
+                      QByteArray::number(twips(report.page.marginBottom)) + "\\f0\\fs20\n";
     const double left = grid_.columnStarts().front();
     for (int column = 0; column < grid_.columnStarts().size(); ++column)
-        rowStart_ += "\\cellx" + QByteArray::number(
-                                     twips(grid_.columnStarts()[column] + grid_.columnWidth(column) - left));
-    rowStart_ += '\n';
+        cellEnds_.append("\\cellx" + QByteArray::number(twips(grid_.columnStarts()[column] +
+                                                              grid_.columnWidth(column) - left)));
+}
+
+int RtfExporter::colorNumber(QRgb color) {
+    // Number 0 is the reader's automatic colour; ours count from 1.
+    return colorNumbers_.try_emplace(color & RGB_MASK, static_cast<int>(colorNumbers_.size()) + 1)
+        .first->second;
+}
+
+QByteArray RtfExporter::colorTable() const {
+    if (colorNumbers_.empty())
+        return {};
+    std::vector<QRgb> colors(colorNumbers_.size());
+    for (const auto& [color, number] : colorNumbers_)
+        colors[number - 1] = color;
+    QByteArray table = "{\\colortbl;";
+    for (const QRgb color : colors)
+        table += "\\red" + QByteArray::number(qRed(color)) + "\\green" + QByteArray::number(qGreen(color)) +
+                 "\\blue" + QByteArray::number(qBlue(color)) + ';';
+    return table + "}\n";
 }
 
 void RtfExporter::writeRow(const GridRow& row) {
-    QByteArray rtf = rowStart_;
+    QByteArray definition = "\\trowd\\trgaph60\\trleft0";
+    QByteArray cells;
     auto cell = row.cells.begin();
     for (int column = 0; column < grid_.columnStarts().size(); ++column) {
-        rtf += "\\pard\\intbl";
+        cells += "\\pard\\intbl";
         if (cell != row.cells.end() && cell->column == column) {
             const PageElement& element = *cell->element;
-            rtf += element.align & Qt::AlignRight     ? "\\qr"
-                   : element.align & Qt::AlignHCenter ? "\\qc"
-                                                      : "\\ql";
-            rtf += "{\\fs" + QByteArray::number(std::lround(element.font.size * 2));
-            rtf += element.font.bold ? "\\b" : "";
-            rtf += element.font.italic ? "\\i" : "";
-            rtf += ' ';
+            if (qAlpha(element.background) > 0)
+                definition += "\\clcbpat" + QByteArray::number(colorNumber(element.background));
+            cells += element.align & Qt::AlignRight     ? "\\qr"
+                     : element.align & Qt::AlignHCenter ? "\\qc"
+                                                        : "\\ql";
+            cells += "{\\fs" + QByteArray::number(std::lround(element.font.size * 2));
+            cells += element.font.bold ? "\\b" : "";
+            cells += element.font.italic ? "\\i" : "";
+            if ((element.color & RGB_MASK) != 0)
+                cells += "\\cf" + QByteArray::number(colorNumber(element.color));
+            cells += ' ';
             if (cell->picture)
-                rtf += rtfPicture(*cell->picture);
-            rtf += rtfText(cell->text) + '}';
+                cells += rtfPicture(*cell->picture);
+            cells += rtfText(cell->text) + '}';
             ++cell;
         }
-        rtf += "\\cell\n";
+        definition += cellEnds_[column];
+        cells += "\\cell\n";
     }
-    rtf += "\\row\n";
-    writeAll(out_, rtf);
+    writeAll(rows_.device(), definition + '\n' + cells + "\\row\n");
 }
 
 void RtfExporter::finish() {
+    writeAll(out_, "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\n" +
+                       colorTable() + documentStart_);
+    rows_.copyTo(out_);
     writeAll(out_, "\\pard\\par\n}\n");
 }
 

@@ -14,6 +14,15 @@ namespace {
 [[noreturn]] void raise(const QString& reason) {
     throw Error(runtime::errors::OutputNotWritable, RuntimeSource, reason.toStdString());
 }
+
+void copyAll(QFile& written, QIODevice& out) {
+    while (!written.atEnd()) {
+        const QByteArray chunk = written.read(1 << 16);
+        if (chunk.isEmpty())
+            raise(QStringLiteral("cannot read the temporary file: %1").arg(written.errorString()));
+        writeAll(out, chunk);
+    }
+}
 } // namespace
 
 void writeThroughTemporaryFile(QIODevice& out, const std::function<void(const QString& path)>& write) {
@@ -29,8 +38,18 @@ void copyFile(const QString& path, QIODevice& out) {
     QFile written(path);
     if (!written.open(QIODevice::ReadOnly))
         raise(QStringLiteral("cannot read the temporary file: %1").arg(written.errorString()));
-    while (!written.atEnd())
-        writeAll(out, written.read(1 << 16));
+    copyAll(written, out);
+}
+
+SpoolFile::SpoolFile() {
+    if (!file_.open())
+        raise(QStringLiteral("cannot make a temporary file: %1").arg(file_.errorString()));
+}
+
+void SpoolFile::copyTo(QIODevice& out) {
+    if (!file_.flush() || !file_.seek(0))
+        raise(QStringLiteral("cannot read the temporary file: %1").arg(file_.errorString()));
+    copyAll(file_, out);
 }
 
 } // namespace qr::reportrt

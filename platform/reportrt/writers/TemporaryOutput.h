@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <functional>
 
@@ -14,5 +15,18 @@ void writeThroughTemporaryFile(QIODevice& out, const std::function<void(const QS
 
 // Copies a finished file's bytes to `out`. Throws qr::Error 20550 when it cannot be read.
 void copyFile(const QString& path, QIODevice& out);
+
+// Holds the part of an output that can only follow something known once it is finished (a header
+// listing what the body uses), so the body need not stay in memory. Removed when destroyed.
+class SpoolFile {
+  public:
+    SpoolFile(); // throws qr::Error 20550 when the temporary file cannot be made
+    QIODevice& device() { return file_; }
+    // Copies everything written so far to `out`. Throws qr::Error 20550 when it cannot be read back.
+    void copyTo(QIODevice& out);
+
+  private:
+    QTemporaryFile file_;
+};
 
 } // namespace qr::reportrt

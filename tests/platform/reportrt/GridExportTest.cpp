@@ -81,6 +81,7 @@ TEST(GridExporters, MarkupInTheDataIsEscaped) {
     const QByteArray rtf = exported<RtfExporter>();
     EXPECT_TRUE(rtf.contains("{\\fs20 Cl\\u228?re\\u-3?}"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_FALSE(rtf.contains("\\colortbl")) << "a report without colours needs no colour table";
     EXPECT_TRUE(rtf.trimmed().endsWith("}"));
 }
 

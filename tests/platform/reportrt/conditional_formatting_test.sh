@@ -32,10 +32,11 @@ yellow=$(sqlite3 "$work/sales.db" "select count(*) from orders where quantity < 
 export_as TEXT "$work/sales.txt" || fail "TEXT export: $(cat "$work/stderr")"
 [ "$(grep -c ' 2026-' "$work/sales.txt")" -eq "$shown" ] || fail "TEXT should hide the details of quantity 4"
 
-# PDF: the first page drawn, its pixels counted by colour.
+# The first page of a PDF drawn, its red and yellow pixels counted.
+colour_pixels() { "$source_dir/tests/support/page_pixels.py" "$1" 1 red pale-yellow; } # pdf
+
 export_as PDF "$work/sales.pdf" || fail "PDF export: $(cat "$work/stderr")"
-pdftoppm -r 72 -f 1 -l 1 -singlefile "$work/sales.pdf" "$work/page"
-read -r red_pixels yellow_pixels < <("$source_dir/tests/support/count_pixels.py" "$work/page.ppm" red pale-yellow)
+read -r red_pixels yellow_pixels < <(colour_pixels "$work/sales.pdf")
 [ "$red_pixels" -gt 0 ] || fail "PDF should draw quantities from 7 on in red"
 [ "$yellow_pixels" -gt 100 ] || fail "PDF should fill quantities below 2 with yellow"
 
@@ -59,6 +60,28 @@ export_as XLS "$work/sales.xlsx" || fail "XLS export: $(cat "$work/stderr")"
 unzip -p "$work/sales.xlsx" xl/styles.xml >"$work/styles.xml"
 grep -q '<color rgb="FFFF0000"/>' "$work/styles.xml" || fail "the spreadsheet should hold a red font"
 grep -q '<fgColor rgb="FFFFFF99"/>' "$work/styles.xml" || fail "the spreadsheet should hold a yellow fill"
+
+# RTF: the colour table precedes the rows and lists each colour once; LibreOffice draws them.
+export_as RTF "$work/sales.rtf" || fail "RTF export: $(cat "$work/stderr")"
+read -r rtf_red rtf_yellow < <(python3 - "$work/sales.rtf" <<'PY'
+import re, sys
+rtf = open(sys.argv[1], encoding="ascii").read()
+table = re.search(r"\{\\colortbl;((?:\\red\d+\\green\d+\\blue\d+;)*)\}", rtf)
+assert table and table.start() < rtf.index("\\trowd"), "no colour table before the rows"
+colours = re.findall(r"\\red(\d+)\\green(\d+)\\blue(\d+);", table.group(1))
+assert len(colours) == len(set(colours)), "a colour listed twice"
+red = colours.index(("255", "0", "0")) + 1
+yellow = colours.index(("255", "255", "153")) + 1
+print(len(re.findall(r"\\cf%d(?!\d)" % red, rtf)), len(re.findall(r"\\clcbpat%d(?!\d)" % yellow, rtf)))
+PY
+)
+[ "$rtf_red" = "$red" ] || fail "RTF should colour every quantity from 7 on: ${rtf_red:-none} of $red"
+[ "$rtf_yellow" = "$yellow" ] || fail "RTF should shade every quantity below 2: ${rtf_yellow:-none} of $yellow"
+timeout 120 libreoffice --headless -env:UserInstallation="file://$work/office-profile" --convert-to pdf \
+    --outdir "$work/office" "$work/sales.rtf" >/dev/null 2>&1 || fail "LibreOffice could not read the RTF"
+read -r red_pixels yellow_pixels < <(colour_pixels "$work/office/sales.pdf")
+[ "$red_pixels" -gt 0 ] || fail "LibreOffice should draw the RTF's quantities from 7 on in red"
+[ "$yellow_pixels" -gt 100 ] || fail "LibreOffice should fill the RTF's quantities below 2 with yellow"
 
 # A colour formula that gives text is refused when the report is opened, naming it and its line.
 sed -i "s/Color('red')/'red'/" "$work/sales.rpt"

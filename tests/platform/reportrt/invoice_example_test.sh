@@ -44,8 +44,7 @@ while read -r invoice days_overdue total; do
     done < <(sqlite3 -separator ' ' "$work/invoice.db" \
         "select line_no, quantity * unit_price from invoice_lines where invoice_id = $invoice")
     grep -q "^Total $(euros "$total")$" <<<"$text" || fail "invoice $invoice should total $(euros "$total")"
-    pdftoppm -r 72 -f "$page" -l "$page" -singlefile "$pdf" "$work/page"
-    red_pixels=$("$source_dir/tests/support/count_pixels.py" "$work/page.ppm" red)
+    red_pixels=$("$source_dir/tests/support/page_pixels.py" "$pdf" "$page" red)
     if [ "$days_overdue" -gt 0 ]; then
         grep -q "^Payment overdue by $days_overdue days$" <<<"$text" || fail "invoice $invoice should say it is overdue"
         [ "$red_pixels" -gt 0 ] || fail "the overdue note of invoice $invoice should be red"
