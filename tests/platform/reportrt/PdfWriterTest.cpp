@@ -1,5 +1,6 @@
 #include "reportrt/common/AtomicFile.h"
 #include "reportrt/layout/PagePainter.h"
+#include "reportrt/pdf/PdfSyntax.h"
 #include "reportrt/writers/PdfExporter.h"
 #include "support/FileContent.h"
 #include "support/OutsideTool.h"
@@ -133,6 +134,32 @@ QString withoutDirectionMarks(QString text) {
 // with their neighbours within 0.75 point (1 pixel at 96 dpi, 2 at 192). A glyph missing, misplaced
 // or shaped differently changes dozens of pixels (a 10-point glyph inks 30 to 80 at 96 dpi); the
 // bound of 1 in 200 inked pixels lets a few antialiased edges through.
+// Numbers in content streams: rounded to their places, no trailing zeros, never "-0".
+TEST(PdfWriter, WritesNumbersShortAndRounded) {
+    const struct {
+        double value;
+        int decimals;
+        const char* written;
+    } cases[] = {{0, 2, "0"},
+                 {-0.004, 2, "0"},
+                 {-0.0004, 3, "0"},
+                 {100, 0, "100"},
+                 {100, 2, "100"},
+                 {12.5, 2, "12.5"},
+                 {0.05, 2, "0.05"},
+                 {-0.0126, 3, "-0.013"},
+                 {841.89, 3, "841.89"},
+                 {2.3456, 3, "2.346"},
+                 {-1234.5678, 1, "-1234.6"},
+                 {0.2, 4, "0.2"},
+                 {1e15, 2, "1000000000000000"}};
+    for (const auto& c : cases) {
+        std::string out;
+        pdf::appendNumber(out, c.value, c.decimals);
+        EXPECT_EQ(out, c.written) << c.value << " to " << c.decimals << " places";
+    }
+}
+
 TEST(PdfWriter, DrawsEveryScriptAsQtDrewIt) {
     QTemporaryDir dir;
     const Page page = scriptsPage();
