@@ -3,8 +3,16 @@
 // or an exception is a fault.
 #include "reportrt/layout/PictureData.h"
 
+#include <QGuiApplication>
+
 #include <cstdint>
 #include <cstdlib>
+
+// SVG text needs Qt's font database, which a run has from its application object.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString problem;

@@ -18,7 +18,9 @@ cp "$here"/seeds/formula/* "$build/corpus/formula/"
 /usr/bin/convert -size 6x4 gradient:red-blue "$build/corpus/picture/small.png"
 /usr/bin/convert -size 6x4 gradient:red-blue "$build/corpus/picture/small.jpg"
 cp "$here"/seeds/picture/* "$build/corpus/picture/"
-export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1
+# A picture may decode to 120 MB within its limits; ASan keeps freed blocks in quarantine, which
+# would count those against the memory limit as if they were live.
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=32
 for target in report_loader formula picture; do
     corpus="$build/corpus/${target%_loader}"
     echo "fuzzing $target for $seconds s"
