@@ -97,20 +97,28 @@ void writeStream(const QString& path, const std::function<void(QIODevice&)>& wri
     writeThrough(stream, path, write);
 }
 
-} // namespace
-
-void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write,
-                         std::optional<QFileDevice::Permissions> permissions) {
+// The target of a file write, its folder made; a stream is written at once and gives none.
+std::optional<QFileInfo> fileTarget(const QString& path, const std::function<void(QIODevice&)>& write) {
     if (path.trimmed().isEmpty())
         raiseNotWritable(path, QStringLiteral("no file name given"));
     const QFileInfo target(path);
     if (isStream(target)) {
         writeStream(path, write);
-        return;
+        return std::nullopt;
     }
     if (!QDir().mkpath(target.absolutePath()))
         raiseNotWritable(path, QStringLiteral("cannot create its folder"));
-    QSaveFile file(target.absoluteFilePath());
+    return target;
+}
+
+} // namespace
+
+void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write,
+                         std::optional<QFileDevice::Permissions> permissions) {
+    const auto target = fileTarget(path, write);
+    if (!target)
+        return;
+    QSaveFile file(target->absoluteFilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         raiseNotWritable(path, file.errorString());
     if (permissions && !file.setPermissions(*permissions))
@@ -132,26 +140,20 @@ FileBatch::~FileBatch() {
 }
 
 void FileBatch::write(const QString& path, const std::function<void(QIODevice&)>& write) {
-    if (path.trimmed().isEmpty())
-        raiseNotWritable(path, QStringLiteral("no file name given"));
-    const QFileInfo target(path);
-    if (isStream(target)) {
-        writeStream(path, write);
+    const auto target = fileTarget(path, write);
+    if (!target)
         return;
-    }
-    if (!QDir().mkpath(target.absolutePath()))
-        raiseNotWritable(path, QStringLiteral("cannot create its folder"));
     static std::atomic<unsigned> sequence{0};
     auto pending = std::make_unique<Pending>();
-    pending->target = target.absoluteFilePath();
+    pending->target = target->absoluteFilePath();
     pending->temporary.setFileName(QStringLiteral("%1.%2-%3.part")
                                        .arg(pending->target)
                                        .arg(QCoreApplication::applicationPid())
                                        .arg(++sequence));
     if (!pending->temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         raiseNotWritable(path, pending->temporary.errorString());
-    if (target.exists())
-        pending->temporary.setPermissions(target.permissions());
+    if (target->exists())
+        pending->temporary.setPermissions(target->permissions());
     try {
         writeThrough(pending->temporary, path, write);
     } catch (...) {
