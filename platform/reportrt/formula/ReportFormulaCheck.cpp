@@ -5,12 +5,15 @@
 #include "reportrt/formula/FormulaFields.h"
 #include "reportrt/formula/FormulaTypeCheck.h"
 
+#include <tuple>
+
 namespace qr::reportrt {
 
 namespace {
 
-void checkFormatting(const FormattingFormula& formatting, const FormulaParameters& parameters) {
-    const Formula formula = Formula::parse(formatting.text, parameters, formatting.name);
+void checkFormatting(const FormattingFormula& formatting, const FormulaParameters& parameters,
+                     const FormulaFields& fields) {
+    Formula formula = Formula::parse(formatting.text, parameters, formatting.name);
     const ValueKind kind = checkFormulaTypes(formula, [](int) { return ValueKind::Unknown; });
     const bool fits = kind == ValueKind::Unknown || (kind == ValueKind::Color) == formatting.givesColor;
     if (!fits)
@@ -18,12 +21,14 @@ void checkFormatting(const FormattingFormula& formatting, const FormulaParameter
                           {1, formatting.givesColor
                                   ? QStringLiteral("expected a colour, such as Color(\"red\")")
                                   : QStringLiteral("expected true or false")});
+    // Inlining names the first formula field the body does not have.
+    std::ignore = std::move(formula).inlined(fields.lookup());
 }
 
 void checkBody(const ReportDefinition& body, const FormulaParameters& parameters, const QString& fileName) {
-    FormulaFields(body.formulas, parameters, fileName);
+    const FormulaFields fields(body.formulas, parameters, fileName);
     forEachFormattingFormula(
-        body, [&](const FormattingFormula& formatting) { checkFormatting(formatting, parameters); });
+        body, [&](const FormattingFormula& formatting) { checkFormatting(formatting, parameters, fields); });
     for (const SubreportDef& subreport : body.subreports)
         checkBody(subreport.definition, parameters, fileName);
 }

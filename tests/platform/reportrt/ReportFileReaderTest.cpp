@@ -1,8 +1,10 @@
 #include "reportrt/definition/ReportFileReader.h"
 #include "api/Error.h"
+#include "reportrt/formula/ReportFormulaCheck.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,27 +47,27 @@ TEST(ReportFileReader, ReadsSubreportsAndSavedData) {
     EXPECT_TRUE(report.savedData->rows[0][1].isNull());
 }
 
-// Each malformed file starts with a comment holding the text its error must contain.
+// Each malformed file starts with a comment holding the text its error must contain, after
+// "error N:" when its number is not 20525. Files are opened as the application opens them: read,
+// then their formulas checked.
 TEST(ReportFileReader, RejectsMalformedFilesWithLineAndReason) {
     const QDir folder(QStringLiteral(QUILLRUN_SOURCE_DIR "/tests/platform/reportrt/malformed"));
     const QStringList files = folder.entryList({"*.rpt"});
     ASSERT_FALSE(files.isEmpty());
+    const QRegularExpression heading(QStringLiteral(R"(^<!--\s*(?:error (\d+): )?(.*?)\s*-->)"));
     for (const QString& name : files) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
-        const QByteArray firstLine = text.left(text.indexOf('\n'));
-        const std::string expected =
-            firstLine
-                .mid(firstLine.indexOf("<!--") + 4, firstLine.indexOf("-->") - firstLine.indexOf("<!--") - 4)
-                .trimmed()
-                .toStdString();
+        const QRegularExpressionMatch expected = heading.match(QString::fromUtf8(text));
+        ASSERT_TRUE(expected.hasMatch()) << name.toStdString();
+        const int number = expected.captured(1).isEmpty() ? 20525 : expected.captured(1).toInt();
         try {
-            readReportDefinition(text, name);
+            checkReportFormulas(readReportDefinition(text, name), name);
             ADD_FAILURE() << name.toStdString() << " was accepted";
         } catch (const Error& error) {
-            EXPECT_EQ(error.number(), 20525) << name.toStdString();
-            EXPECT_NE(error.description().find(expected), std::string::npos)
+            EXPECT_EQ(error.number(), number) << name.toStdString();
+            EXPECT_NE(error.description().find(expected.captured(2).toStdString()), std::string::npos)
                 << name.toStdString() << ": " << error.description();
         }
     }
