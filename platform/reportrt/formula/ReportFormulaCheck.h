@@ -9,9 +9,8 @@ namespace qr::reportrt {
 // Reads every formula field and formatting formula of the report and its subreports as the report
 // is opened, so that a formula that cannot be read, whose types can never agree, that uses itself
 // or a formula field the body does not have, or that formats with a value of the wrong kind (a
-// colour formula giving text) is refused before
-// any run (qr::Error 20515 or 20525 naming the formula and its line). Parameters have no values
-// yet: they stand for a value of any kind.
+// colour formula giving text) is refused before any run (qr::Error 20515 or 20525 naming the
+// formula and its line). Parameters have no values yet: they stand for a value of any kind.
 void checkReportFormulas(const ReportDefinition& report, const QString& fileName);
 
 // How messages name a formatting formula: its attribute and line ("colorFormula (line 12)").
