@@ -172,6 +172,12 @@ QString fieldText(const QVariant& value) {
     case QMetaType::Float:
         appendNumber(value.toFloat(), text);
         return latin1(text);
+    case QMetaType::LongLong: {
+        // What Qt's conversion gives, without its locale machinery.
+        char digits[24];
+        const char* end = std::to_chars(std::begin(digits), std::end(digits), value.toLongLong()).ptr;
+        return QString::fromLatin1(digits, end - digits);
+    }
     default:
         return value.toString();
     }

@@ -8,15 +8,10 @@ namespace {
 
 using Kind = FormulaNode::Kind;
 
-bool isComparison(const QString& op) {
-    for (const char* known : {"=", "<>", "<", "<=", ">", ">="})
-        if (op == QLatin1String(known))
-            return true;
-    return false;
-}
+using Operator = FormulaNode::Operator;
 
-bool isOrdering(const QString& op) {
-    return isComparison(op) && op != QLatin1String("=") && op != QLatin1String("<>");
+bool isOrdering(Operator op) {
+    return isComparison(op) && op != Operator::Equal && op != Operator::NotEqual;
 }
 
 class Translator {
@@ -30,14 +25,14 @@ class Translator {
         case Kind::Not:
             return wrap(QStringLiteral("NOT "), predicate(*node.operands[0]));
         case Kind::Binary:
-            if (node.name == QLatin1String("and") || node.name == QLatin1String("or")) {
+            if (node.op == Operator::And || node.op == Operator::Or) {
                 const auto left = predicate(*node.operands[0]);
                 const auto right = predicate(*node.operands[1]);
                 if (!left || !right)
                     return std::nullopt;
-                return '(' + *left + ' ' + node.name.toUpper() + ' ' + *right + ')';
+                return '(' + *left + (node.op == Operator::And ? " AND " : " OR ") + *right + ')';
             }
-            if (isComparison(node.name))
+            if (isComparison(node.op))
                 return comparison(node);
             return std::nullopt;
         case Kind::Call:
@@ -91,13 +86,13 @@ class Translator {
         // Two values the formula itself fixes are checked by the evaluator, which can refuse them.
         if (left.kind != Kind::Field && right.kind != Kind::Field)
             return std::nullopt;
-        if (isOrdering(node.name) && !orderable(left) && !orderable(right))
+        if (isOrdering(node.op) && !orderable(left) && !orderable(right))
             return std::nullopt;
         const auto a = scalar(left);
         const auto b = scalar(right);
         if (!a || !b)
             return std::nullopt;
-        return '(' + *a + ' ' + node.name + ' ' + *b + ')';
+        return '(' + *a + ' ' + QLatin1String(operatorText(node.op)) + ' ' + *b + ')';
     }
 
     std::optional<QString> inList(const FormulaNode& node) {

@@ -12,14 +12,36 @@
 
 namespace qr::reportrt {
 
+struct FormulaFunction;
+
 // One node of a parsed formula. Values are QVariants: null, Bool, numbers, QString, QDate or
-// QDateTime, as the database hands them over, and QColor from Color().
+// QDateTime, as the database hands them over, and QColor from Color(). Operators and functions are
+// resolved as the formula is read, so that evaluating it per record never looks a name up.
 struct FormulaNode {
     enum class Kind { Literal, Field, Not, Negate, Binary, Call, InList, InRange, If };
+    enum class Operator {
+        And,
+        Or,
+        Equal,
+        NotEqual,
+        Less,
+        LessOrEqual,
+        Greater,
+        GreaterOrEqual,
+        Join,
+        StartsWith,
+        Like,
+        Plus,
+        Minus,
+        Times,
+        Divide
+    };
 
     Kind kind = Kind::Literal;
-    int position = 0; // 1-based character position in the formula text
-    QString name;     // Binary: the operator ("and", "=", "&", "like", ...); Call: the function, lower case
+    int position = 0;                          // 1-based character position in the formula text
+    Operator op = Operator::And;               // Binary
+    QString name;                              // Call: the function, lower case
+    const FormulaFunction* function = nullptr; // Call
     QVariant literal;
     int field = -1; // Field: index into Formula::fields()
     int height = 1;
@@ -28,6 +50,11 @@ struct FormulaNode {
     // If: the condition, the value when true, and the value otherwise when there is one.
     std::vector<std::unique_ptr<FormulaNode>> operands;
 };
+
+// How a binary operator is written, in lower case: "and", "=", "&", "like", ...
+const char* operatorText(FormulaNode::Operator op);
+// True for =, <>, <, <=, > and >=.
+bool isComparison(FormulaNode::Operator op);
 
 class FormulaEvaluator;
 

@@ -24,8 +24,11 @@ class FormulaFieldCursor : public RecordCursor {
   private:
     struct Computed {
         const Formula* formula = nullptr;
-        std::vector<int> innerColumns; // per field the formula reads
+        std::function<QVariant(int field)> field; // reads the fields the formula reads
     };
+
+    // Read once a record, however many formulas and columns use it.
+    const QVariant& innerValue(int column) const;
 
     std::unique_ptr<RecordCursor> inner_;
     std::shared_ptr<const FormulaFields> formulas_;
@@ -34,6 +37,8 @@ class FormulaFieldCursor : public RecordCursor {
     std::vector<Computed> computed_;
     mutable std::vector<QVariant> values_;
     mutable std::vector<bool> known_;
+    mutable std::vector<QVariant> innerValues_;
+    mutable std::vector<bool> innerKnown_;
 };
 
 } // namespace qr::reportrt

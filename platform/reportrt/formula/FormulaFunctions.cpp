@@ -15,27 +15,27 @@ namespace qr::reportrt {
 
 namespace {
 
-using Args = QList<QVariant>;
+using Args = std::span<const QVariant>;
 using namespace formula;
 
-QString text(const Args& a, int i, int position) {
+QString text(Args a, int i, int position) {
     return toText(a[i], position);
 }
 
 // Counts and positions inside text are whole numbers; fractions are cut.
-qsizetype count(const Args& a, int i, int position) {
+qsizetype count(Args a, int i, int position) {
     const double value = toNumber(a[i], position);
     if (!std::isfinite(value) || std::abs(value) > 1e9)
         raiseFormulaError(position, QStringLiteral("%1 is out of range").arg(value));
     return static_cast<qsizetype>(value);
 }
 
-double roundTo(double value, const Args& a, int position, double (*rounding)(double)) {
+double roundTo(double value, Args a, int position, double (*rounding)(double)) {
     const double scale = a.size() > 1 ? std::pow(10.0, static_cast<double>(count(a, 1, position))) : 1.0;
     return rounding(value * scale) / scale;
 }
 
-QVariant dateFrom(const Args& a, int position) {
+QVariant dateFrom(Args a, int position) {
     if (a.size() == 1)
         return toDateTime(a[0], position).date();
     if (a.size() != 3)
@@ -47,19 +47,33 @@ QVariant dateFrom(const Args& a, int position) {
     return date;
 }
 
-QVariant dateTimeFrom(const Args& a, int position) {
+QVariant dateTimeFrom(Args a, int position) {
     if (a.size() == 1)
         return toDateTime(a[0], position);
     if (a.size() != 6)
         raiseFormulaError(
             position,
             QStringLiteral("DateTime takes a date-time, or year, month, day, hour, minute, second"));
-    const QDate date = dateFrom(a.mid(0, 3), position).toDate();
+    const QDate date = dateFrom(a.first(3), position).toDate();
     const QTime time(static_cast<int>(count(a, 3, position)), static_cast<int>(count(a, 4, position)),
                      static_cast<int>(count(a, 5, position)));
     if (!time.isValid())
         raiseFormulaError(position, QStringLiteral("no such time of day"));
     return QDateTime(date, time);
+}
+
+// Qt maps case through its Unicode tables; plain ASCII, the usual text, is mapped here directly.
+QString withCase(const QString& s, bool upper) {
+    const char16_t first = upper ? u'a' : u'A';
+    QString changed(s.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(changed.data());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 0x80)
+            return upper ? s.toUpper() : s.toLower();
+        out[i] = c >= first && c <= first + 25 ? char16_t(c ^ 0x20) : c;
+    }
+    return changed;
 }
 
 QString trimmedAtStart(const QString& s) {
@@ -76,7 +90,7 @@ QString trimmedAtEnd(const QString& s) {
     return s.left(end);
 }
 
-QString mid(const Args& a, int position) {
+QString mid(Args a, int position) {
     const QString s = text(a, 0, position);
     const qsizetype start = count(a, 1, position);
     if (start < 1)
@@ -84,7 +98,7 @@ QString mid(const Args& a, int position) {
     return a.size() > 2 ? s.mid(start - 1, std::max<qsizetype>(0, count(a, 2, position))) : s.mid(start - 1);
 }
 
-QVariant toNumberFromText(const Args& a, int position) {
+QVariant toNumberFromText(Args a, int position) {
     if (isNumber(a[0]))
         return a[0].toDouble();
     bool ok = false;
@@ -131,7 +145,7 @@ int monthsPerUnit(const QString& unit) {
     return 0;
 }
 
-QString dateUnit(const Args& a, int position) {
+QString dateUnit(Args a, int position) {
     const QString unit = text(a, 0, position).toLower();
     if (!monthsPerUnit(unit) && !secondsPerUnit(unit))
         raiseFormulaError(position,
@@ -141,7 +155,7 @@ QString dateUnit(const Args& a, int position) {
 
 // Whole units from the first date to the second: calendar boundaries crossed for years, quarters
 // and months, whole weeks, days... between the two moments otherwise; negative when going back.
-QVariant dateDiff(const Args& a, int position) {
+QVariant dateDiff(Args a, int position) {
     const QString unit = dateUnit(a, position);
     const QDateTime from = toDateTime(a[1], position);
     const QDateTime to = toDateTime(a[2], position);
@@ -154,7 +168,7 @@ QVariant dateDiff(const Args& a, int position) {
     return double(from.secsTo(to) / secondsPerUnit(unit));
 }
 
-QVariant dateAdd(const Args& a, int position) {
+QVariant dateAdd(Args a, int position) {
     const QString unit = dateUnit(a, position);
     const qsizetype n = count(a, 1, position);
     const QDateTime moment = toDateTime(a[2], position);
@@ -169,7 +183,7 @@ QVariant dateAdd(const Args& a, int position) {
 }
 
 // Color(r, g, b) with each part 0 to 255, or Color(text) with a name ("red") or "#rrggbb".
-QVariant color(const Args& a, int position) {
+QVariant color(Args a, int position) {
     if (a.size() == 1) {
         const QColor named = QColor::fromString(text(a, 0, position));
         if (!named.isValid())
@@ -190,22 +204,22 @@ QVariant color(const Args& a, int position) {
 const std::map<QString, FormulaFunction>& functions() {
     static const std::map<QString, FormulaFunction> table = [] {
         const FormulaFunction upper{1, 1, false,
-                                    [](const Args& a, int p) -> QVariant { return text(a, 0, p).toUpper(); }};
+                                    [](Args a, int p) -> QVariant { return withCase(text(a, 0, p), true); }};
         const FormulaFunction lower{1, 1, false,
-                                    [](const Args& a, int p) -> QVariant { return text(a, 0, p).toLower(); }};
+                                    [](Args a, int p) -> QVariant { return withCase(text(a, 0, p), false); }};
         const FormulaFunction trimLeft{
-            1, 1, false, [](const Args& a, int p) -> QVariant { return trimmedAtStart(text(a, 0, p)); }};
+            1, 1, false, [](Args a, int p) -> QVariant { return trimmedAtStart(text(a, 0, p)); }};
         const FormulaFunction trimRight{
-            1, 1, false, [](const Args& a, int p) -> QVariant { return trimmedAtEnd(text(a, 0, p)); }};
-        const FormulaFunction length{
-            1, 1, false, [](const Args& a, int p) -> QVariant { return double(text(a, 0, p).size()); }};
+            1, 1, false, [](Args a, int p) -> QVariant { return trimmedAtEnd(text(a, 0, p)); }};
+        const FormulaFunction length{1, 1, false,
+                                     [](Args a, int p) -> QVariant { return double(text(a, 0, p).size()); }};
         return std::map<QString, FormulaFunction>{
-            {"isnull", {1, 1, true, [](const Args& a, int) -> QVariant { return a[0].isNull(); }}},
+            {"isnull", {1, 1, true, [](Args a, int) -> QVariant { return a[0].isNull(); }}},
             {"uppercase", upper},
             {"ucase", upper},
             {"lowercase", lower},
             {"lcase", lower},
-            {"trim", {1, 1, false, [](const Args& a, int p) -> QVariant { return text(a, 0, p).trimmed(); }}},
+            {"trim", {1, 1, false, [](Args a, int p) -> QVariant { return text(a, 0, p).trimmed(); }}},
             {"trimleft", trimLeft},
             {"ltrim", trimLeft},
             {"trimright", trimRight},
@@ -214,35 +228,31 @@ const std::map<QString, FormulaFunction>& functions() {
             {"len", length},
             {"left",
              {2, 2, false,
-              [](const Args& a, int p) -> QVariant {
+              [](Args a, int p) -> QVariant {
                   return text(a, 0, p).left(std::max<qsizetype>(0, count(a, 1, p)));
               }}},
             {"right",
              {2, 2, false,
-              [](const Args& a, int p) -> QVariant {
+              [](Args a, int p) -> QVariant {
                   return text(a, 0, p).right(std::max<qsizetype>(0, count(a, 1, p)));
               }}},
-            {"mid", {2, 3, false, [](const Args& a, int p) -> QVariant { return mid(a, p); }}},
+            {"mid", {2, 3, false, [](Args a, int p) -> QVariant { return mid(a, p); }}},
             {"instr",
              {2, 2, false,
-              [](const Args& a, int p) -> QVariant {
-                  return double(text(a, 0, p).indexOf(text(a, 1, p)) + 1);
-              }}},
+              [](Args a, int p) -> QVariant { return double(text(a, 0, p).indexOf(text(a, 1, p)) + 1); }}},
             {"replace",
              {3, 3, false,
-              [](const Args& a, int p) -> QVariant {
-                  return text(a, 0, p).replace(text(a, 1, p), text(a, 2, p));
-              }}},
+              [](Args a, int p) -> QVariant { return text(a, 0, p).replace(text(a, 1, p), text(a, 2, p)); }}},
             {"totext",
              {1, 2, false,
-              [](const Args& a, int p) -> QVariant {
+              [](Args a, int p) -> QVariant {
                   return a.size() > 1 ? formatValue(a[0], text(a, 1, p)) : fieldText(a[0]);
               }}},
             {"propercase",
-             {1, 1, false, [](const Args& a, int p) -> QVariant { return properCase(text(a, 0, p)); }}},
+             {1, 1, false, [](Args a, int p) -> QVariant { return properCase(text(a, 0, p)); }}},
             {"coalesce",
              {2, 100, true,
-              [](const Args& a, int) -> QVariant {
+              [](Args a, int) -> QVariant {
                   for (const QVariant& value : a)
                       if (!value.isNull())
                           return value;
@@ -250,51 +260,47 @@ const std::map<QString, FormulaFunction>& functions() {
               }}},
             {"floor",
              {1, 2, false,
-              [](const Args& a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::floor); }}},
+              [](Args a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::floor); }}},
             {"ceiling",
              {1, 2, false,
-              [](const Args& a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::ceil); }}},
+              [](Args a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::ceil); }}},
             {"dayofweek",
              {1, 1, false,
-              [](const Args& a, int p) -> QVariant {
-                  return double(toDateTime(a[0], p).date().dayOfWeek());
-              }}},
-            {"datediff", {3, 3, false, [](const Args& a, int p) -> QVariant { return dateDiff(a, p); }}},
-            {"dateadd", {3, 3, false, [](const Args& a, int p) -> QVariant { return dateAdd(a, p); }}},
-            {"color", {1, 3, false, [](const Args& a, int p) -> QVariant { return color(a, p); }}},
-            {"tonumber",
-             {1, 1, false, [](const Args& a, int p) -> QVariant { return toNumberFromText(a, p); }}},
-            {"abs",
-             {1, 1, false, [](const Args& a, int p) -> QVariant { return std::abs(toNumber(a[0], p)); }}},
+              [](Args a, int p) -> QVariant { return double(toDateTime(a[0], p).date().dayOfWeek()); }}},
+            {"datediff", {3, 3, false, [](Args a, int p) -> QVariant { return dateDiff(a, p); }}},
+            {"dateadd", {3, 3, false, [](Args a, int p) -> QVariant { return dateAdd(a, p); }}},
+            {"color", {1, 3, false, [](Args a, int p) -> QVariant { return color(a, p); }}},
+            {"tonumber", {1, 1, false, [](Args a, int p) -> QVariant { return toNumberFromText(a, p); }}},
+            {"abs", {1, 1, false, [](Args a, int p) -> QVariant { return std::abs(toNumber(a[0], p)); }}},
             {"round",
              {1, 2, false,
-              [](const Args& a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::round); }}},
+              [](Args a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::round); }}},
             {"truncate",
              {1, 2, false,
-              [](const Args& a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::trunc); }}},
+              [](Args a, int p) -> QVariant { return roundTo(toNumber(a[0], p), a, p, std::trunc); }}},
             {"year",
              {1, 1, false,
-              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).date().year()); }}},
+              [](Args a, int p) -> QVariant { return double(toDateTime(a[0], p).date().year()); }}},
             {"month",
              {1, 1, false,
-              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).date().month()); }}},
+              [](Args a, int p) -> QVariant { return double(toDateTime(a[0], p).date().month()); }}},
             {"day",
              {1, 1, false,
-              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).date().day()); }}},
+              [](Args a, int p) -> QVariant { return double(toDateTime(a[0], p).date().day()); }}},
             {"hour",
              {1, 1, false,
-              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).time().hour()); }}},
+              [](Args a, int p) -> QVariant { return double(toDateTime(a[0], p).time().hour()); }}},
             {"minute",
              {1, 1, false,
-              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).time().minute()); }}},
+              [](Args a, int p) -> QVariant { return double(toDateTime(a[0], p).time().minute()); }}},
             {"second",
              {1, 1, false,
-              [](const Args& a, int p) -> QVariant { return double(toDateTime(a[0], p).time().second()); }}},
-            {"date", {1, 3, false, [](const Args& a, int p) -> QVariant { return dateFrom(a, p); }}},
-            {"datetime", {1, 6, false, [](const Args& a, int p) -> QVariant { return dateTimeFrom(a, p); }}},
-            {"currentdate", {0, 0, false, [](const Args&, int) -> QVariant { return QDate::currentDate(); }}},
+              [](Args a, int p) -> QVariant { return double(toDateTime(a[0], p).time().second()); }}},
+            {"date", {1, 3, false, [](Args a, int p) -> QVariant { return dateFrom(a, p); }}},
+            {"datetime", {1, 6, false, [](Args a, int p) -> QVariant { return dateTimeFrom(a, p); }}},
+            {"currentdate", {0, 0, false, [](Args, int) -> QVariant { return QDate::currentDate(); }, false}},
             {"currentdatetime",
-             {0, 0, false, [](const Args&, int) -> QVariant { return QDateTime::currentDateTime(); }}},
+             {0, 0, false, [](Args, int) -> QVariant { return QDateTime::currentDateTime(); }, false}},
         };
     }();
     return table;

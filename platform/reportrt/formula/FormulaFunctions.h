@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <span>
 
 namespace qr::reportrt {
 
@@ -11,7 +12,9 @@ struct FormulaFunction {
     int minArguments;
     int maxArguments;
     bool takesNulls;
-    QVariant (*call)(const QList<QVariant>& arguments, int position);
+    QVariant (*call)(std::span<const QVariant> arguments, int position);
+    // The same arguments always give the same value (not so for today's date).
+    bool pure = true;
 };
 
 // The function of that lower-case name, or null.

@@ -1,12 +1,55 @@
 #include "reportrt/formula/Formula.h"
 
 #include "reportrt/formula/FormulaError.h"
+#include "reportrt/formula/FormulaEvaluator.h"
 #include "reportrt/formula/FormulaFunctions.h"
 #include "reportrt/formula/FormulaLexer.h"
 
 #include <algorithm>
 
 namespace qr::reportrt {
+
+using Operator = FormulaNode::Operator;
+
+const char* operatorText(Operator op) {
+    switch (op) {
+    case Operator::And:
+        return "and";
+    case Operator::Or:
+        return "or";
+    case Operator::Equal:
+        return "=";
+    case Operator::NotEqual:
+        return "<>";
+    case Operator::Less:
+        return "<";
+    case Operator::LessOrEqual:
+        return "<=";
+    case Operator::Greater:
+        return ">";
+    case Operator::GreaterOrEqual:
+        return ">=";
+    case Operator::Join:
+        return "&";
+    case Operator::StartsWith:
+        return "startswith";
+    case Operator::Like:
+        return "like";
+    case Operator::Plus:
+        return "+";
+    case Operator::Minus:
+        return "-";
+    case Operator::Times:
+        return "*";
+    case Operator::Divide:
+        return "/";
+    }
+    return "";
+}
+
+bool isComparison(Operator op) {
+    return op >= Operator::Equal && op <= Operator::GreaterOrEqual;
+}
 
 // Recursive descent over the grammar in docs/selection-formula.md, one function per level.
 class FormulaParser {
@@ -63,8 +106,9 @@ class FormulaParser {
         parent.operands.push_back(std::move(child));
     }
 
-    Node binary(QString op, int position, Node left, Node right) {
-        Node made = node(FormulaNode::Kind::Binary, position, std::move(op));
+    Node binary(Operator op, int position, Node left, Node right) {
+        Node made = node(FormulaNode::Kind::Binary, position);
+        made->op = op;
         adopt(*made, std::move(left));
         adopt(*made, std::move(right));
         return made;
@@ -92,7 +136,7 @@ class FormulaParser {
         Node left = conjunction();
         while (peek().isWord("or")) {
             const int position = take().position;
-            left = binary(QStringLiteral("or"), position, std::move(left), conjunction());
+            left = binary(Operator::Or, position, std::move(left), conjunction());
         }
         return left;
     }
@@ -101,7 +145,7 @@ class FormulaParser {
         Node left = negation();
         while (peek().isWord("and")) {
             const int position = take().position;
-            left = binary(QStringLiteral("and"), position, std::move(left), negation());
+            left = binary(Operator::And, position, std::move(left), negation());
         }
         return left;
     }
@@ -118,15 +162,12 @@ class FormulaParser {
     Node comparison() {
         Node left = concatenation();
         const FormulaToken& next = peek();
-        for (const char* op : {"=", "<>", "<", "<=", ">", ">="})
-            if (next.isSymbol(op)) {
+        for (const Operator op :
+             {Operator::Equal, Operator::NotEqual, Operator::Less, Operator::LessOrEqual, Operator::Greater,
+              Operator::GreaterOrEqual, Operator::StartsWith, Operator::Like})
+            if (next.isSymbol(operatorText(op)) || next.isWord(operatorText(op))) {
                 const int position = take().position;
-                return binary(QLatin1String(op), position, std::move(left), concatenation());
-            }
-        for (const char* op : {"startswith", "like"})
-            if (next.isWord(op)) {
-                const int position = take().position;
-                return binary(QLatin1String(op), position, std::move(left), concatenation());
+                return binary(op, position, std::move(left), concatenation());
             }
         if (next.isWord("in"))
             return membership(std::move(left));
@@ -199,7 +240,7 @@ class FormulaParser {
         Node left = sum();
         while (peek().isSymbol("&")) {
             const int position = take().position;
-            left = binary(QStringLiteral("&"), position, std::move(left), sum());
+            left = binary(Operator::Join, position, std::move(left), sum());
         }
         return left;
     }
@@ -208,7 +249,8 @@ class FormulaParser {
         Node left = product();
         while (peek().isSymbol("+") || peek().isSymbol("-")) {
             const FormulaToken& op = take();
-            left = binary(op.text, op.position, std::move(left), product());
+            left = binary(op.isSymbol("+") ? Operator::Plus : Operator::Minus, op.position, std::move(left),
+                          product());
         }
         return left;
     }
@@ -217,7 +259,8 @@ class FormulaParser {
         Node left = unary();
         while (peek().isSymbol("*") || peek().isSymbol("/")) {
             const FormulaToken& op = take();
-            left = binary(op.text, op.position, std::move(left), unary());
+            left = binary(op.isSymbol("*") ? Operator::Times : Operator::Divide, op.position, std::move(left),
+                          unary());
         }
         return left;
     }
@@ -285,6 +328,7 @@ class FormulaParser {
             raiseFormulaError(name.position,
                               QStringLiteral("unknown function or word \"%1\"").arg(name.text));
         Node made = node(FormulaNode::Kind::Call, name.position, name.text);
+        made->function = function;
         if (peek().isSymbol("(")) {
             const DepthGuard guard(*this);
             take();
@@ -304,7 +348,25 @@ class FormulaParser {
                                                  .arg(function->minArguments)
                                                  .arg(function->maxArguments)
                                                  .arg(given));
-        return made;
+        return folded(std::move(made));
+    }
+
+    // A pure function of written values is computed once here rather than once per record. Null
+    // values (parameters not yet given) and failures are left to evaluation, so that checks and
+    // messages stay as they are.
+    static Node folded(Node call) {
+        const bool constant =
+            call->function->pure && !call->function->takesNulls &&
+            std::all_of(call->operands.begin(), call->operands.end(), [](const Node& operand) {
+                return operand->kind == FormulaNode::Kind::Literal && !operand->literal.isNull();
+            });
+        if (!constant)
+            return call;
+        try {
+            return literal(FormulaEvaluator().evaluate(*call, {}), call->position);
+        } catch (const FormulaFault&) {
+            return call;
+        }
     }
 
     class DepthGuard {
@@ -345,7 +407,7 @@ Formula Formula::equals(const FieldRef& field, const QVariant& value) {
     valueNode->literal = value;
     formula.root_ = std::make_unique<FormulaNode>();
     formula.root_->kind = FormulaNode::Kind::Binary;
-    formula.root_->name = QStringLiteral("=");
+    formula.root_->op = Operator::Equal;
     formula.root_->operands.push_back(std::move(fieldNode));
     formula.root_->operands.push_back(std::move(valueNode));
     return formula;
@@ -396,7 +458,9 @@ class Inliner {
         auto made = std::make_unique<FormulaNode>();
         made->kind = node.kind;
         made->position = node.position;
+        made->op = node.op;
         made->name = node.name;
+        made->function = node.function;
         made->literal = node.literal;
         if (node.kind == FormulaNode::Kind::Field) {
             made->field = static_cast<int>(fields_.indexOf(from[node.field]));
@@ -440,7 +504,7 @@ Formula Formula::operator&&(Formula other) && {
     renumberFields(*other.root_, other.fields_, fields_);
     auto both = std::make_unique<FormulaNode>();
     both->kind = FormulaNode::Kind::Binary;
-    both->name = QStringLiteral("and");
+    both->op = Operator::And;
     both->operands.push_back(std::move(root_));
     both->operands.push_back(std::move(other.root_));
     root_ = std::move(both);

@@ -10,6 +10,7 @@ namespace qr::reportrt {
 namespace {
 
 using Kind = FormulaNode::Kind;
+using Operator = FormulaNode::Operator;
 
 QString kindName(ValueKind kind) {
     switch (kind) {
@@ -53,13 +54,6 @@ ValueKind functionKind(const QString& name) {
     }();
     const auto found = kinds.find(name);
     return found == kinds.end() ? ValueKind::Unknown : found->second;
-}
-
-bool isComparison(const QString& op) {
-    for (const char* known : {"=", "<>", "<", "<=", ">", ">="})
-        if (op == QLatin1String(known))
-            return true;
-    return false;
 }
 
 class TypeChecker {
@@ -141,37 +135,41 @@ class TypeChecker {
     ValueKind binary(const FormulaNode& node) {
         const ValueKind left = check(*node.operands[0]);
         const ValueKind right = check(*node.operands[1]);
-        if (isComparison(node.name)) {
+        if (isComparison(node.op)) {
             require(left, right, node.position);
             return ValueKind::Number;
         }
-        if (node.name == QLatin1String("&"))
+        switch (node.op) {
+        case Operator::Join:
             return ValueKind::Text;
-        if (node.name == QLatin1String("and") || node.name == QLatin1String("or")) {
+        case Operator::And:
+        case Operator::Or:
             requireCondition(left, node.position);
             requireCondition(right, node.position);
             return ValueKind::Number;
-        }
-        if (node.name == QLatin1String("startswith") || node.name == QLatin1String("like"))
+        case Operator::StartsWith:
+        case Operator::Like:
             return ValueKind::Number;
-        if (node.name == QLatin1String("*") || node.name == QLatin1String("/")) {
+        case Operator::Times:
+        case Operator::Divide:
             requireNumber(left, node.position);
             requireNumber(right, node.position);
             return ValueKind::Number;
+        default:
+            return sum(node.op, left, right, node.position);
         }
-        return sum(node.name, left, right, node.position);
     }
 
     // "+" joins texts and moves dates; "-" also gives the days between dates.
-    static ValueKind sum(const QString& op, ValueKind left, ValueKind right, int position) {
+    static ValueKind sum(Operator op, ValueKind left, ValueKind right, int position) {
         if (left == ValueKind::Unknown || right == ValueKind::Unknown)
             return left == ValueKind::Number && right == ValueKind::Number ? ValueKind::Number
                                                                            : ValueKind::Unknown;
-        if (op == QLatin1String("+") && left == ValueKind::Text && right == ValueKind::Text)
+        if (op == Operator::Plus && left == ValueKind::Text && right == ValueKind::Text)
             return ValueKind::Text;
         if (left == ValueKind::Date && right == ValueKind::Number)
             return ValueKind::Date;
-        if (op == QLatin1String("-") && left == ValueKind::Date && right == ValueKind::Date)
+        if (op == Operator::Minus && left == ValueKind::Date && right == ValueKind::Date)
             return ValueKind::Number;
         requireNumber(left, position);
         requireNumber(right, position);

@@ -30,6 +30,23 @@ template <typename T> int threeWay(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+bool isNumeric(const QVariant& value) {
+    return isNumber(value) || value.typeId() == QMetaType::Bool;
+}
+
+// Doubles and 64-bit integers, what databases hand over most, are read directly: Qt's general
+// conversion costs more than the rest of an arithmetic step.
+double numberIn(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return *static_cast<const double*>(value.constData());
+    case QMetaType::LongLong:
+        return static_cast<double>(*static_cast<const qlonglong*>(value.constData()));
+    default:
+        return value.toDouble();
+    }
+}
+
 } // namespace
 
 bool isText(const QVariant& value) {
@@ -41,8 +58,8 @@ bool isDateOrTime(const QVariant& value) {
 }
 
 double toNumber(const QVariant& value, int position) {
-    if (isNumber(value) || value.typeId() == QMetaType::Bool)
-        return value.toDouble();
+    if (isNumeric(value))
+        return numberIn(value);
     raiseWrongKind(value, "a number", position);
 }
 
@@ -56,7 +73,7 @@ bool toBool(const QVariant& value, int position) {
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     if (isNumber(value))
-        return value.toDouble() != 0;
+        return numberIn(value) != 0;
     raiseWrongKind(value, "a boolean", position);
 }
 
@@ -85,9 +102,8 @@ QString isoText(const QVariant& dateOrTime) {
 std::optional<int> compare(const QVariant& left, const QVariant& right, int position) {
     if (left.isNull() || right.isNull())
         return std::nullopt;
-    const auto numeric = [](const QVariant& v) { return isNumber(v) || v.typeId() == QMetaType::Bool; };
-    if (numeric(left) && numeric(right))
-        return threeWay(left.toDouble(), right.toDouble());
+    if (isNumeric(left) && isNumeric(right))
+        return threeWay(numberIn(left), numberIn(right));
     if (isText(left) && isText(right))
         return threeWay(left.toString(), right.toString());
     if (isDateOrTime(left) && isDateOrTime(right))
