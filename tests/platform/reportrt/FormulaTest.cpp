@@ -5,6 +5,7 @@
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 
+#include <QColor>
 #include <QDate>
 
 #include <optional>
@@ -97,6 +98,10 @@ TEST(FormulaTest, SelectsByTheLanguage) {
         {"Date({T.d}) = Date(2024, 3, 15)", true},
         {"DateTime(2024, 3, 15, 10, 30, 0) > {T.t}", true},
         {"UpperCase({T.s}) = 'GRAZ' and LCase({T.s}) = 'graz'", true},
+        {"UpperCase('straße, ärger') = 'STRASSE, ÄRGER' and LowerCase('ÄRGER, OK') = 'ärger, ok'", true},
+        {"{T.s} & ' ' & {T.n} & ' ' & {T.x} = 'Graz 12 2.5' and (({T.s} & '-') & ({T.n} & '!')) = 'Graz-12!'",
+         true},
+        {"IsNull({T.s} & {T.z} & 'x') and IsNull('x' & ({T.s} & {T.z}))", true},
         {"Length(Trim('  ab ')) = 2 and Len(LTrim(' a')) = 1 and RTrim('a ') = 'a'", true},
         {"Left({T.s}, 2) = 'Gr' and Right({T.s}, 2) = 'az' and Mid({T.s}, 2, 2) = 'ra'", true},
         {"InStr({T.s}, 'az') = 3 and Replace({T.s}, 'z', 'Z') = 'GraZ'", true},
@@ -296,6 +301,19 @@ TEST(FormulaFieldsTest, TypeCheckRefusesWhatCanNeverWork) {
     }
     const Formula colour = Formula::parse("if {T.n} > 1 then Color('red') else Color(0, 0, 255)");
     EXPECT_EQ(checkFormulaTypes(colour, [](int) { return ValueKind::Unknown; }), ValueKind::Color);
+}
+
+// Functions of written values are computed once as the formula is read; one that would fail still
+// fails only where a record reaches it, and one that changes over time is never fixed.
+TEST(FormulaTest, WrittenValuesAreComputedOnceWhereTheyCannotFailOrChange) {
+    EXPECT_EQ(valueOf(Formula::parse("if {T.n} > 1 then Color('red')")).value<QColor>(), QColor(Qt::red));
+    EXPECT_TRUE(valueOf(Formula::parse("if {T.n} > 100 then Color('nocolour')")).isNull());
+    EXPECT_THROW(valueOf(Formula::parse("if {T.n} < 100 then Color('nocolour')")), Error);
+    const Formula today = Formula::parse("CurrentDate");
+    ASSERT_NE(today.root(), nullptr);
+    EXPECT_EQ(today.root()->kind, FormulaNode::Kind::Call);
+    const Formula folded = Formula::parse("Date(2024, 3, 15) = {T.t}");
+    EXPECT_EQ(folded.root()->operands[0]->kind, FormulaNode::Kind::Literal);
 }
 
 TEST(FormulaFieldsTest, RefusesFormulaFieldsThatMultiplyBeyondBounds) {
