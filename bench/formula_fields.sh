@@ -3,6 +3,10 @@
 # formula against the same report showing two plain fields, interleaved, RUNS times each (default
 # 5). Prints the median CPU seconds (user + system) of both and their ratio. Goal: ratio within 1.25
 # (formulas are read once per run and computed once per record).
+# The plain report prints shorter texts, unformatted and in one colour, so part of that ratio is the
+# output's own cost. A third report prints exactly what the formula report prints, the two values
+# computed by an SQLite view and the same colour formula: formulas against it is the cost of the
+# formula fields alone.
 # Usage: bench/formula_fields.sh [path/to/quillrun]  (default: builds build-release/quillrun)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,10 +17,13 @@ bench_work_folder
 offscreen_session "$work"
 
 facts_db "$work/bench.db" 7
-report() { # formulas, the two fields shown, the amount's attributes
+sqlite3 -bail "$work/bench.db" "CREATE VIEW facts_shown AS SELECT *, amount * quantity AS value,
+    upper(label) || ' #' || quantity AS tag FROM facts"
+colour="colorFormula=\"if {F.quantity} &gt; 50 then Color('red')\""
+report() { # formulas, the two fields shown, the amount's attributes, the table
     cat <<XML
 <report formatVersion="1">
-  <tables><table name="F" location="facts" logOnServerName="bench.db"/></tables>
+  <tables><table name="F" location="${4:-facts}" logOnServerName="bench.db"/></tables>
   $1
   <selectionFormula>{F.id} &lt;= 100000</selectionFormula>
   <sections><section kind="details" height="12">
@@ -34,27 +41,34 @@ report '' '<field source="F.quantity" x="290" width="60" height="10"/>
 report '<formulas><formula name="Value">{F.amount} * {F.quantity}</formula>
     <formula name="Tag">UpperCase({F.label}) &amp; " #" &amp; ToText({F.quantity})</formula></formulas>' \
     '<field source="@Value" x="290" width="60" height="10" format="#,##0.00"/>
-    <field source="@Tag" x="350" width="80" height="10"/>' \
-    "colorFormula=\"if {F.quantity} &gt; 50 then Color('red')\"" >"$work/formulas.rpt"
+    <field source="@Tag" x="350" width="80" height="10"/>' "$colour" >"$work/formulas.rpt"
+report '' '<field source="F.value" x="290" width="60" height="10" format="#,##0.00"/>
+    <field source="F.tag" x="350" width="80" height="10"/>' "$colour" facts_shown >"$work/same.rpt"
 
 cpu_seconds() { # command...
     local TIMEFORMAT='%3U %3S' measured
     measured=$({ time "$@" >/dev/null 2>&1; } 2>&1)
     awk -v t="$measured" 'BEGIN { split(t, p, " "); print p[1] + p[2] }'
 }
-: >"$work/plain.times"
-: >"$work/formulas.times"
+reports="plain formulas same"
+for file in $reports; do : >"$work/$file.times"; done
 for _ in $(seq "$runs"); do
-    cpu_seconds "$quillrun" -b -rn "$work/plain.rpt" -d EXPORT -ft PDF -fn "$work/plain.pdf" >>"$work/plain.times"
-    cpu_seconds "$quillrun" -b -rn "$work/formulas.rpt" -d EXPORT -ft PDF -fn "$work/formulas.pdf" >>"$work/formulas.times"
+    for file in $reports; do
+        cpu_seconds "$quillrun" -b -rn "$work/$file.rpt" -d EXPORT -ft PDF -fn "$work/$file.pdf" >>"$work/$file.times"
+    done
 done
-for file in plain formulas; do
+for file in $reports; do
     [ -s "$work/$file.pdf" ] || { echo "the $file run wrote no PDF" >&2; exit 1; }
 done
+cmp -s <(pdftotext "$work/formulas.pdf" -) <(pdftotext "$work/same.pdf" -) ||
+    { echo "the view's report should print what the formula report prints" >&2; exit 1; }
 
 p=$(median <"$work/plain.times")
 f=$(median <"$work/formulas.times")
+s=$(median <"$work/same.times")
 printf 'records: 100000, PDF, %d runs each, CPU seconds\n' "$runs"
-printf 'plain fields                          median %.3f s\n' "$p"
-printf 'two formula fields, a colour formula  median %.3f s\n' "$f"
+printf 'plain fields                                     median %.3f s\n' "$p"
+printf 'two formula fields, a colour formula             median %.3f s\n' "$f"
+printf 'the same texts from a view, the colour formula   median %.3f s\n' "$s"
 awk -v p="$p" -v f="$f" 'BEGIN { printf "ratio formulas/plain: %.3f (goal within 1.25)\n", f / p }'
+awk -v s="$s" -v f="$f" 'BEGIN { printf "ratio formulas/same texts from the view: %.3f\n", f / s }'
