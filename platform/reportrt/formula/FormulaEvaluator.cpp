@@ -97,17 +97,17 @@ QVariant FormulaEvaluator::binary(const FormulaNode& node) {
     const int at = node.position;
     switch (node.op) {
     case Operator::Equal:
-        return *compare(left, right, at) == 0;
+        return order(left, right, at) == 0;
     case Operator::NotEqual:
-        return *compare(left, right, at) != 0;
+        return order(left, right, at) != 0;
     case Operator::Less:
-        return *compare(left, right, at) < 0;
+        return order(left, right, at) < 0;
     case Operator::LessOrEqual:
-        return *compare(left, right, at) <= 0;
+        return order(left, right, at) <= 0;
     case Operator::Greater:
-        return *compare(left, right, at) > 0;
+        return order(left, right, at) > 0;
     case Operator::GreaterOrEqual:
-        return *compare(left, right, at) >= 0;
+        return order(left, right, at) >= 0;
     case Operator::StartsWith:
         return toText(left, at).startsWith(toText(right, at));
     case Operator::Like:

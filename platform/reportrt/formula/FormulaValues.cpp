@@ -102,6 +102,10 @@ QString isoText(const QVariant& dateOrTime) {
 std::optional<int> compare(const QVariant& left, const QVariant& right, int position) {
     if (left.isNull() || right.isNull())
         return std::nullopt;
+    return order(left, right, position);
+}
+
+int order(const QVariant& left, const QVariant& right, int position) {
     if (isNumeric(left) && isNumeric(right))
         return threeWay(numberIn(left), numberIn(right));
     if (isText(left) && isText(right))

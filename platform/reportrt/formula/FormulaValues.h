@@ -25,6 +25,8 @@ QDateTime toDateTime(const QVariant& value, int position);
 
 // Less than zero, zero or more; no value when either side is null.
 std::optional<int> compare(const QVariant& left, const QVariant& right, int position);
+// The same for two values known not to be null.
+int order(const QVariant& left, const QVariant& right, int position);
 
 // The ISO text of a date ("yyyy-MM-dd") or date-time ("yyyy-MM-dd hh:mm:ss").
 QString isoText(const QVariant& dateOrTime);
