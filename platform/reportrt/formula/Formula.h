@@ -19,6 +19,7 @@ struct FormulaFunction;
 // resolved as the formula is read, so that evaluating it per record never looks a name up.
 struct FormulaNode {
     enum class Kind { Literal, Field, Not, Negate, Binary, Call, InList, InRange, If };
+    // The comparisons stay together, Equal to GreaterOrEqual: isComparison reads them as a range.
     enum class Operator {
         And,
         Or,
