@@ -5,7 +5,7 @@
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/layout/Paginator.h"
 #include "reportrt/layout/PictureData.h"
-#include "reportrt/writers/TemporaryOutput.h"
+#include "reportrt/common/TemporaryOutput.h"
 
 #include <QCryptographicHash>
 

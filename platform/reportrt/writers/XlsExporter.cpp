@@ -2,7 +2,7 @@
 
 #include "reportrt/common/FieldText.h"
 #include "reportrt/writers/DocumentPicture.h"
-#include "reportrt/writers/TemporaryOutput.h"
+#include "reportrt/common/TemporaryOutput.h"
 
 namespace qr::reportrt {
 

@@ -22,6 +22,11 @@ class SpoolFile {
   public:
     SpoolFile(); // throws qr::Error 20550 when the temporary file cannot be made
     QIODevice& device() { return file_; }
+    // Goes back to the start, to read everything written so far. Throws qr::Error 20550 when it
+    // cannot be read back.
+    void rewind();
+    // Reads exactly `size` bytes on. Throws qr::Error 20550 when there are fewer.
+    void read(char* into, qint64 size);
     // Copies everything written so far to `out`. Throws qr::Error 20550 when it cannot be read back.
     void copyTo(QIODevice& out);
 

@@ -1,4 +1,4 @@
-#include "reportrt/writers/TemporaryOutput.h"
+#include "reportrt/common/TemporaryOutput.h"
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
@@ -15,11 +15,15 @@ namespace {
     throw Error(runtime::errors::OutputNotWritable, RuntimeSource, reason.toStdString());
 }
 
-void copyAll(QFile& written, QIODevice& out) {
+[[noreturn]] void raiseUnreadable(const QIODevice& written) {
+    raise(QStringLiteral("cannot read the temporary file: %1").arg(written.errorString()));
+}
+
+void copyAll(QIODevice& written, QIODevice& out) {
     while (!written.atEnd()) {
         const QByteArray chunk = written.read(1 << 16);
         if (chunk.isEmpty())
-            raise(QStringLiteral("cannot read the temporary file: %1").arg(written.errorString()));
+            raiseUnreadable(written);
         writeAll(out, chunk);
     }
 }
@@ -37,7 +41,7 @@ void writeThroughTemporaryFile(QIODevice& out, const std::function<void(const QS
 void copyFile(const QString& path, QIODevice& out) {
     QFile written(path);
     if (!written.open(QIODevice::ReadOnly))
-        raise(QStringLiteral("cannot read the temporary file: %1").arg(written.errorString()));
+        raiseUnreadable(written);
     copyAll(written, out);
 }
 
@@ -46,9 +50,20 @@ SpoolFile::SpoolFile() {
         raise(QStringLiteral("cannot make a temporary file: %1").arg(file_.errorString()));
 }
 
+void SpoolFile::rewind() {
+    if (!file_.flush())
+        raiseWriteFailed(file_);
+    if (!file_.seek(0))
+        raiseUnreadable(file_);
+}
+
+void SpoolFile::read(char* into, qint64 size) {
+    if (file_.read(into, size) != size)
+        raiseUnreadable(file_);
+}
+
 void SpoolFile::copyTo(QIODevice& out) {
-    if (!file_.flush() || !file_.seek(0))
-        raise(QStringLiteral("cannot read the temporary file: %1").arg(file_.errorString()));
+    rewind();
     copyAll(file_, out);
 }
 
