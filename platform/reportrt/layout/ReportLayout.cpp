@@ -1,5 +1,8 @@
 #include "reportrt/layout/ReportLayout.h"
 
+#include "api/ReportErrors.h"
+#include "reportrt/common/RuntimeSource.h"
+#include "reportrt/layout/PageSpool.h"
 #include "reportrt/layout/Paginator.h"
 
 namespace qr::reportrt {
@@ -26,12 +29,12 @@ double sectionsHeight(const ReportDefinition& report, SectionDef::Kind kind) {
 }
 
 void fill(const ReportDefinition& report, RecordCursor& records, const LayoutServices& services,
-          const PageSink& sink, int totalPages, GroupTotals* collect, const GroupTotals* known) {
+          const PageSink& sink, GroupTotals* collect, const GroupTotals* known) {
     ReportFiller* filler = nullptr;
     Paginator paginator(
         pageFrame(report.page), [&](BandRole role) { return filler->pageBands(role); },
         sectionsHeight(report, SectionDef::Kind::PageHeader),
-        sectionsHeight(report, SectionDef::Kind::PageFooter), sink, totalPages);
+        sectionsHeight(report, SectionDef::Kind::PageFooter), sink, 0);
     ReportFiller reportFiller(report, records, services, paginator, paginator.bodyCapacity(), collect, known);
     filler = &reportFiller;
     reportFiller.run();
@@ -56,27 +59,36 @@ GroupTotals collectGroupTotals(const ReportDefinition& report, RecordCursor& rec
 void layoutReport(const ReportDefinition& report,
                   const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
                   const LayoutServices& services, const PageSink& sink) {
-    // First passes report progress too, so a long run can be cancelled from its start.
-    int totalPages = 0;
-    GroupTotals groupTotals;
-    const bool totalsFirst = summarisesInGroupHeaders(report);
-    if (showsPageCount(report))
-        fill(
-            report, *openRecords(), services, [&](Page&&) { ++totalPages; }, 0, &groupTotals, nullptr);
-    else if (totalsFirst)
-        groupTotals = collectGroupTotals(report, *openRecords(), services);
-    fill(report, *openRecords(), services, sink, totalPages, nullptr, totalsFirst ? &groupTotals : nullptr);
+    if (!showsPageCount(report)) {
+        layoutKeptPages(report, openRecords, services, sink);
+        return;
+    }
+    // The page count is known only at the last page: the pages wait in a file until then. Handing
+    // them on (writing them) takes a while too, so the run can still be cancelled meanwhile.
+    PageSpool spool;
+    qlonglong records = 0;
+    LayoutServices counting = services;
+    counting.progress = [&](qlonglong read) {
+        records = read;
+        return !services.progress || services.progress(read);
+    };
+    layoutKeptPages(report, openRecords, counting, [&](Page&& page) { spool.append(page, records); });
+    spool.replay([&](Page&& page, qlonglong read) {
+        if (services.progress && !services.progress(read))
+            raise(runtime::errors::Cancelled, QStringLiteral("the report run was cancelled"));
+        sink(std::move(page));
+    });
 }
 
 void layoutKeptPages(const ReportDefinition& report,
                      const std::function<std::unique_ptr<RecordCursor>()>& openRecords,
                      const LayoutServices& services, const PageSink& sink) {
-    // Kept pages learn the page count at their end, so only group-header totals need a first pass.
+    // Group headers that show their group's totals need them before its first record is placed.
     const bool totalsFirst = summarisesInGroupHeaders(report);
     GroupTotals groupTotals;
     if (totalsFirst)
         groupTotals = collectGroupTotals(report, *openRecords(), services);
-    fill(report, *openRecords(), services, sink, 0, nullptr, totalsFirst ? &groupTotals : nullptr);
+    fill(report, *openRecords(), services, sink, nullptr, totalsFirst ? &groupTotals : nullptr);
 }
 
 } // namespace qr::reportrt

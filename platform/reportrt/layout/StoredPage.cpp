@@ -1,5 +1,6 @@
 #include "reportrt/layout/StoredPage.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace qr::reportrt {
@@ -124,6 +125,34 @@ void StoredPage::readTexts(const SharedPageParts& parts, const QString& pageCoun
         if (style.kind == PageElement::Kind::Text)
             found({static_cast<int>(index), text, rectOf(stored), &style});
     });
+}
+
+void StoredPage::appendTo(std::string& out) const {
+    appendBytes(out, number_);
+    appendBytes(out, width_);
+    appendBytes(out, height_);
+    appendBytes(out, elements_.size());
+    appendBytes(out, text_.size());
+    appendBytes(out, extras_.size());
+    out.append(reinterpret_cast<const char*>(elements_.data()), elements_.size() * sizeof(Element));
+    out.append(reinterpret_cast<const char*>(text_.data()), text_.size() * sizeof(char16_t));
+    out.append(extras_);
+}
+
+StoredPage StoredPage::read(ByteReader& in) {
+    StoredPage page;
+    page.number_ = in.read<int>();
+    page.width_ = in.read<double>();
+    page.height_ = in.read<double>();
+    page.elements_.resize(in.read<std::size_t>());
+    page.text_.resize(in.read<std::size_t>());
+    page.extras_.resize(in.read<std::size_t>());
+    std::memcpy(page.elements_.data(), in.take(page.elements_.size() * sizeof(Element)),
+                page.elements_.size() * sizeof(Element));
+    std::memcpy(page.text_.data(), in.take(page.text_.size() * sizeof(char16_t)),
+                page.text_.size() * sizeof(char16_t));
+    std::memcpy(page.extras_.data(), in.take(page.extras_.size()), page.extras_.size());
+    return page;
 }
 
 } // namespace qr::reportrt

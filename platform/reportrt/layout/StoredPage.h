@@ -77,7 +77,13 @@ class StoredPage {
     void readTexts(const SharedPageParts& parts, const QString& pageCount,
                    const std::function<void(const StoredText&)>& found) const;
 
+    // The page as bytes, for pages kept outside memory, and back; the bytes name the same parts.
+    void appendTo(std::string& out) const;
+    static StoredPage read(ByteReader& in);
+
   private:
+    StoredPage() = default;
+
     struct Element {
         float left, top, right, bottom;
         std::uint32_t textEnd; // in `text_`
