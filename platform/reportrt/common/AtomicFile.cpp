@@ -2,6 +2,7 @@
 
 #include "api/Error.h"
 #include "api/ReportErrors.h"
+#include "reportrt/common/FileOutput.h"
 #include "reportrt/common/RuntimeSource.h"
 
 #include <QCoreApplication>
@@ -33,46 +34,6 @@ bool isStream(const QFileInfo& target) {
            (!target.isFile() || path.startsWith(QLatin1String("/dev/")) ||
             path.startsWith(QLatin1String("/proc/")));
 }
-
-// Collects writes into large pieces for an unbuffered file. QFileDevice's own buffer takes a short
-// write (a full disk) as done and loses the rest when it closes; here every piece is written to
-// its end, the first failure is kept with the system's reason, and every later write fails at once.
-class FileOutput : public QIODevice {
-  public:
-    explicit FileOutput(QFileDevice& file) : file_(file) { open(WriteOnly | Unbuffered); }
-
-    bool failed() const { return failed_; }
-
-    bool flushPending() {
-        for (qint64 done = 0; !failed_ && done < pending_.size();) {
-            const qint64 written = file_.write(pending_.constData() + done, pending_.size() - done);
-            if (written <= 0) {
-                failed_ = true;
-                setErrorString(file_.errorString());
-            }
-            done += written;
-        }
-        pending_.clear();
-        return !failed_;
-    }
-
-  protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 length) override {
-        if (failed_)
-            return -1;
-        pending_.append(data, length);
-        if (pending_.size() >= PieceSize && !flushPending())
-            return -1;
-        return length;
-    }
-
-  private:
-    static constexpr qsizetype PieceSize = 1 << 16;
-    QFileDevice& file_;
-    QByteArray pending_;
-    bool failed_ = false;
-};
 
 // Runs `write` on the open file through a FileOutput; any failure names the file and the reason.
 void writeThrough(QFileDevice& file, const QString& path, const std::function<void(QIODevice&)>& write) {

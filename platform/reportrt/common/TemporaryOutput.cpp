@@ -51,8 +51,8 @@ SpoolFile::SpoolFile() {
 }
 
 void SpoolFile::rewind() {
-    if (!file_.flush())
-        raiseWriteFailed(file_);
+    if (!output_.flushPending())
+        raiseWriteFailed(output_);
     if (!file_.seek(0))
         raiseUnreadable(file_);
 }

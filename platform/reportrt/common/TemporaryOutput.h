@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reportrt/common/FileOutput.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QTemporaryFile>
@@ -21,9 +23,10 @@ void copyFile(const QString& path, QIODevice& out);
 class SpoolFile {
   public:
     SpoolFile(); // throws qr::Error 20550 when the temporary file cannot be made
-    QIODevice& device() { return file_; }
+    // Writes fail with the system's reason (a full disk), as writeAll reports it.
+    QIODevice& device() { return output_; }
     // Goes back to the start, to read everything written so far. Throws qr::Error 20550 when it
-    // cannot be read back.
+    // cannot all be written out.
     void rewind();
     // Reads exactly `size` bytes on. Throws qr::Error 20550 when there are fewer.
     void read(char* into, qint64 size);
@@ -31,7 +34,14 @@ class SpoolFile {
     void copyTo(QIODevice& out);
 
   private:
-    QTemporaryFile file_;
+    // Opened unbuffered: FileOutput collects the writes and keeps the reason a write failed.
+    class File : public QTemporaryFile {
+      public:
+        bool open() { return QTemporaryFile::open(ReadWrite | Unbuffered); }
+    };
+
+    File file_;
+    FileOutput output_{file_};
 };
 
 } // namespace qr::reportrt
