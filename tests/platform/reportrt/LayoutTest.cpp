@@ -7,6 +7,8 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -56,16 +58,21 @@ class ListSubreports : public SubreportSource {
     const Rows& rows_;
 };
 
-std::vector<Page> layOut(const ReportDefinition& definition, const Rows& rows,
-                         const Rows& subreportRows = {}) {
+std::vector<Page> layOut(const ReportDefinition& definition, const Rows& rows, const Rows& subreportRows = {},
+                         int* readings = nullptr) {
     ListSubreports subreports(subreportRows);
     LayoutServices services;
     services.printTime = QDateTime(QDate(2026, 12, 24), QTime(18, 30));
     services.subreports = &subreports;
     std::vector<Page> pages;
     layoutReport(
-        definition, [&] { return std::make_unique<ListCursor>(SalesColumns, rows); }, services,
-        [&](Page&& page) { pages.push_back(std::move(page)); });
+        definition,
+        [&] {
+            if (readings)
+                ++*readings;
+            return std::make_unique<ListCursor>(SalesColumns, rows);
+        },
+        services, [&](Page&& page) { pages.push_back(std::move(page)); });
     return pages;
 }
 
@@ -166,6 +173,76 @@ TEST(Layout, PagesRepeatTheirHeaderAndFooterAndCountThemselves) {
     const auto footer = std::find_if(pages[2].elements.begin(), pages[2].elements.end(),
                                      [](const PageElement& e) { return e.role == BandRole::PageFooter; });
     EXPECT_DOUBLE_EQ(footer->rect.top(), 595.0 - 36 - 20);
+}
+
+// Pages wait in a temporary file until the last one gives the count: the records are read once
+// (twice where a group header needs its totals first), and every page comes back whole.
+TEST(Layout, AReportThatCountsItsPagesReadsItsRecordsOnceAndHandsOnEveryPageWhole) {
+    const QString groupHeader = QStringLiteral(R"(<section kind="groupHeader" group="1" height="20">
+        <field source="S.region" width="100" height="12"/>
+        <summary function="sum" source="S.amount" x="110" width="60" height="12"/></section>)");
+    ReportDefinition grouped = report(groupHeader + PagedBody);
+    grouped.groups.append(GroupDef{{"S", "region"}});
+    // Times are values a page keeps whole rather than packed (see StoredValue).
+    Rows rows;
+    for (int i = 1; i <= 6; ++i)
+        rows.append({i <= 4 ? "East" : "West", QTime(9, i), i});
+    const struct {
+        ReportDefinition definition;
+        int readings;
+        QStringList firstPage;
+        int pages;
+    } cases[] = {
+        {report(PagedBody),
+         1,
+         {"Title", "Heading", "09:01:00.000", "09:02:00.000", "09:03:00.000", "09:04:00.000", "Page 1 of 2",
+          "24.12.2026"},
+         2},
+        {grouped,
+         2,
+         {"Title", "Heading", "East", "10", "09:01:00.000", "09:02:00.000", "09:03:00.000", "09:04:00.000",
+          "West", "11", "Page 1 of 2", "24.12.2026"},
+         2},
+    };
+    for (const auto& [definition, readings, firstPage, pageCount] : cases) {
+        int read = 0;
+        const std::vector<Page> pages = layOut(definition, rows, {}, &read);
+        EXPECT_EQ(read, readings);
+        ASSERT_EQ(pages.size(), static_cast<std::size_t>(pageCount));
+        EXPECT_EQ(texts(pages[0]), firstPage) << texts(pages[0]).join('|').toStdString();
+        QList<QVariant> values;
+        for (const Page& page : pages) {
+            EXPECT_TRUE(
+                texts(page).contains(QStringLiteral("Page %1 of %2").arg(page.number).arg(pageCount)));
+            EXPECT_TRUE(page.pendingPageCount.empty());
+            for (const PageElement& element : page.elements)
+                if (element.value.typeId() == QMetaType::QTime)
+                    values.append(element.value);
+        }
+        EXPECT_EQ(values, QList<QVariant>({QTime(9, 1), QTime(9, 2), QTime(9, 3), QTime(9, 4), QTime(9, 5),
+                                           QTime(9, 6)}));
+    }
+}
+
+TEST(Layout, PagesThatWaitForTheirCountFailWithTheUsualErrorWithoutATemporaryFile) {
+    // A file where the temporary folder should be: no file can be made in it, not even by root.
+    QTemporaryFile notAFolder;
+    ASSERT_TRUE(notAFolder.open());
+    const QByteArray temporary = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        if (temporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporary);
+    });
+    qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    try {
+        const std::vector<Page> pages = layOut(report(PagedBody), salesRows(10, {"N"}));
+        FAIL() << "expected an error, got " << pages.size() << " pages";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), runtime::errors::OutputNotWritable);
+        EXPECT_NE(error.description().find("temporary file"), std::string::npos) << error.description();
+    }
 }
 
 TEST(Layout, KeepTogetherMovesAWholeGroupToTheNextPage) {

@@ -111,6 +111,22 @@ pdftotext "$work/notice.PDF" - | grep -q 'Keys at the front desk' || fail "the t
 pdftotext "$work/notice.PDF" - | grep -q 'Office closed' || fail "PDF text should keep ffi as letters"
 grep -q 'Office closed on Friday' "$work/notice.TEXT" || fail "the text-only report's header is missing"
 
+# Pages wait for the page count in a temporary file: on a full temporary folder (a small tmpfs in a
+# private mount namespace) the run ends with the usual error and the earlier export stays as it was.
+if unshare -m true 2>/dev/null; then
+    mkdir "$work/small-tmp"
+    echo "earlier export" >"$work/kept.pdf"
+    unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs "$1" && shift && exec "$@"' sh "$work/small-tmp" \
+        env TMPDIR="$work/small-tmp" "$quillrun" -b -rn "[$work/sales.rpt]" -d EXPORT -ft PDF -fn "[$work/kept.pdf]" \
+        >/dev/null 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 73 ] || fail "PDF with a full temporary folder: exit $status ($(cat "$work/stderr"))"
+    grep -q "error 20550.*No space left on device" "$work/stderr" ||
+        fail "a full temporary folder should give the reason: $(cat "$work/stderr")"
+    [ "$(cat "$work/kept.pdf")" = "earlier export" ] || fail "a failed export changed the earlier file"
+    [ "$(find "$work" -maxdepth 1 -name '*kept*' | wc -l)" -eq 1 ] || fail "a failed export left files beside its target"
+fi
+
 # Without any font, text would silently vanish from the PDF: the run must fail instead.
 printf '<?xml version="1.0"?>\n<fontconfig><dir>%s/no-fonts</dir><cachedir>%s/fc-cache</cachedir></fontconfig>\n' \
     "$work" "$work" >"$work/fonts.conf"
