@@ -43,9 +43,9 @@ PageFrame pageFrame(const PageSetup& setup) {
 }
 
 Paginator::Paginator(const PageFrame& frame, PageBands pageBands, double headerHeight, double footerHeight,
-                     PageSink sink, int totalPages)
+                     PageSink sink)
     : frame_(frame), pageBands_(std::move(pageBands)), headerHeight_(headerHeight),
-      footerHeight_(footerHeight), sink_(std::move(sink)), totalPages_(totalPages) {}
+      footerHeight_(footerHeight), sink_(std::move(sink)) {}
 
 double Paginator::bodyCapacity() const {
     return frame_.bottom - footerHeight_ - frame_.top - headerHeight_;
@@ -160,7 +160,7 @@ void Paginator::endPage() {
 void Paginator::put(Band&& band, double y) {
     for (const auto& [index, field] : band.pageFields) {
         band.elements[index].text = pageFieldText(*field);
-        if (totalPages_ == 0 && showsPageCount(*field))
+        if (showsPageCount(*field))
             page_.pendingPageCount.push_back(static_cast<int>(page_.elements.size() + index));
     }
     for (PageElement& element : band.elements) {
@@ -174,11 +174,10 @@ bool Paginator::showsPageCount(const ObjectDef& field) {
 }
 
 QString Paginator::pageFieldText(const ObjectDef& field) const {
-    const QString total = totalPages_ > 0 ? QString::number(totalPages_) : QStringLiteral("?");
     if (field.special == QLatin1String("totalPages"))
-        return total;
+        return QStringLiteral("?");
     if (field.special == QLatin1String("pageNofM"))
-        return QStringLiteral("Page %1 of %2").arg(page_.number).arg(total);
+        return QStringLiteral("Page %1 of ?").arg(page_.number);
     return QString::number(page_.number);
 }
 

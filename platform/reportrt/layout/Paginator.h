@@ -21,10 +21,10 @@ class Paginator : public BandSink {
   public:
     using PageBands = std::function<std::vector<Band>(BandRole)>;
 
-    // `totalPages` is shown by the page-count fields; with 0 they show "?" and each page lists them
-    // as pending.
+    // The page count is known only after the last page: its fields show "?" and each page lists
+    // them as pending.
     Paginator(const PageFrame& frame, PageBands pageBands, double headerHeight, double footerHeight,
-              PageSink sink, int totalPages);
+              PageSink sink);
 
     void place(std::vector<Band>&& unit) override;
     // Ends the last page; a report without bands still gets one page.
@@ -53,7 +53,6 @@ class Paginator : public BandSink {
     double headerHeight_;
     double footerHeight_;
     PageSink sink_;
-    int totalPages_;
     Page page_;
     std::size_t lastPageElements_ = 0; // pages tend to hold as many elements as the one before
     bool pageOpen_ = false;

@@ -34,7 +34,7 @@ void fill(const ReportDefinition& report, RecordCursor& records, const LayoutSer
     Paginator paginator(
         pageFrame(report.page), [&](BandRole role) { return filler->pageBands(role); },
         sectionsHeight(report, SectionDef::Kind::PageHeader),
-        sectionsHeight(report, SectionDef::Kind::PageFooter), sink, 0);
+        sectionsHeight(report, SectionDef::Kind::PageFooter), sink);
     ReportFiller reportFiller(report, records, services, paginator, paginator.bodyCapacity(), collect, known);
     filler = &reportFiller;
     reportFiller.run();
