@@ -190,6 +190,7 @@ void PageContent::text(const PageElement& element) {
         out_ += ">>BDC\n";
     }
     out_ += "BT\n";
+    textAtOrigin_ = true;
     const double baseline = pageHeight_ - r.top() - line.ascent;
     forEachPiece(element.text, [&](const QString& piece) {
         for (const GlyphRun& run : (onePiece ? *shaped : shaper_.shape(piece, style)).runs)
@@ -233,20 +234,25 @@ void PageContent::glyphs(const GlyphRun& run, double size, double& x, double y) 
     }
     const double scale = size / program.unitsPerEm();
     const auto moveTo = [&](double atX, double atY) {
-        out_ += "1 0 ";
-        appendNumber(out_, run.font.oblique ? ObliqueSlant : 0, 4);
-        out_ += " 1 ";
+        // A text object starts at the origin, unslanted: a move there needs no whole matrix.
+        const bool fromOrigin = textAtOrigin_ && !run.font.oblique;
+        if (!fromOrigin) {
+            out_ += "1 0 ";
+            appendNumber(out_, run.font.oblique ? ObliqueSlant : 0, 4);
+            out_ += " 1 ";
+        }
         appendNumber(out_, atX);
         out_ += ' ';
         appendNumber(out_, atY);
-        out_ += " Tm\n";
+        out_ += fromOrigin ? " Td\n" : " Tm\n";
+        textAtOrigin_ = false;
     };
     moveTo(x, y);
     std::size_t shown = 0;
     bool open = false;
     const auto close = [&] {
         if (open)
-            out_ += ">]TJ\n";
+            out_ += ")]TJ\n";
         open = false;
         shown = 0;
         flushIfFull();
@@ -258,19 +264,19 @@ void PageContent::glyphs(const GlyphRun& run, double size, double& x, double y) 
             moveTo(x + glyph.xOffset * scale, y + glyph.yOffset * scale);
         }
         if (!open) {
-            out_ += "[<";
+            out_ += "[(";
             open = true;
         }
-        appendHex4(out_, glyph.id);
+        appendGlyphCode(out_, glyph.id);
         x += glyph.advance * scale;
         const std::int32_t drawn = run.nominal ? glyph.advance : program.advance(glyph.id);
         if (displaced) {
             close();
             moveTo(x, y);
         } else if (drawn != glyph.advance) {
-            out_ += '>';
+            out_ += ')';
             appendNumber(out_, (drawn - glyph.advance) * 1000.0 / program.unitsPerEm(), 1);
-            out_ += '<';
+            out_ += '(';
         }
         if (++shown == GlyphsPerShow)
             close();

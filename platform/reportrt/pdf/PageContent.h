@@ -41,6 +41,7 @@ class PageContent {
     const FontProgram* font_ = nullptr;
     double fontSize_ = 0;
     bool emboldened_ = false;
+    bool textAtOrigin_ = false; // no text placed yet since BT
     QRgb fillColor_ = 0;
     QRgb strokeColor_ = 0;
 };

@@ -63,10 +63,23 @@ void appendNumber(std::string& out, double value, int decimals) {
 
 void appendHex4(std::string& out, unsigned value) {
     static constexpr char Digits[] = "0123456789ABCDEF";
-    out += Digits[(value >> 12) & 0xF];
-    out += Digits[(value >> 8) & 0xF];
-    out += Digits[(value >> 4) & 0xF];
-    out += Digits[value & 0xF];
+    const char digits[] = {Digits[(value >> 12) & 0xF], Digits[(value >> 8) & 0xF],
+                           Digits[(value >> 4) & 0xF], Digits[value & 0xF]};
+    out.append(digits, sizeof digits);
+}
+
+void appendGlyphCode(std::string& out, unsigned code) {
+    const char bytes[] = {static_cast<char>(code >> 8), static_cast<char>(code)};
+    const auto special = [](char byte) { return byte == '(' || byte == ')' || byte == '\\' || byte == '\r'; };
+    if (!special(bytes[0]) && !special(bytes[1])) {
+        out.append(bytes, sizeof bytes);
+        return;
+    }
+    for (const char byte : bytes) {
+        if (special(byte))
+            out += '\\';
+        out += byte == '\r' ? 'r' : byte;
+    }
 }
 
 std::string textString(std::u16string_view text) {

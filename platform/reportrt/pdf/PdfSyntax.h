@@ -12,6 +12,10 @@ void appendNumber(std::string& out, double value, int decimals = 2);
 // Four hexadecimal digits: a glyph code of a two-byte encoding, or a UTF-16 unit.
 void appendHex4(std::string& out, unsigned value);
 
+// A glyph code of a two-byte encoding as the two bytes of a literal string, half the size of its
+// hexadecimal form; the bytes a reader would take for syntax or a line end are escaped.
+void appendGlyphCode(std::string& out, unsigned code);
+
 // A text string for the document information: UTF-16 with its byte-order mark, in hexadecimal.
 std::string textString(std::u16string_view text);
 
