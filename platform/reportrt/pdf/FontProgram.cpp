@@ -38,7 +38,7 @@ bool FontProgram::hasCharacter(char32_t character) {
     return hb_font_get_nominal_glyph(font_, character, &id);
 }
 
-Glyph FontProgram::glyph(char32_t character) {
+Glyph FontProgram::lookUpGlyph(char32_t character) {
     std::unique_ptr<GlyphPage>& page = glyphPages_[character >> 8];
     if (!page) {
         page = std::make_unique<GlyphPage>();
@@ -63,9 +63,10 @@ LineMetrics FontProgram::lineMetrics(double size) const {
     return {scaled(freetype_->ascender), -scaled(freetype_->descender)};
 }
 
-void FontProgram::use(std::uint32_t glyph, std::u16string_view text) {
-    if (hb_set_has(used_, glyph))
-        return;
+void FontProgram::noteUse(std::uint32_t glyph, std::u16string_view text) {
+    if (glyph >= noted_.size())
+        noted_.resize(glyph + 1);
+    noted_[glyph] = true;
     hb_set_add(used_, glyph);
     if (!text.empty())
         text_.emplace(glyph, text);

@@ -38,14 +38,23 @@ class FontProgram {
 
     bool hasCharacter(char32_t character);
     // The glyph a character maps to without shaping; the missing-glyph box when it has none.
-    Glyph glyph(char32_t character);
+    Glyph glyph(char32_t character) {
+        // Every character of every text passes here: the glyphs looked up before are answered inline.
+        if (const GlyphPage* page = glyphPages_[character >> 8].get();
+            page && (*page)[character & 0xFF].id != Unknown)
+            return (*page)[character & 0xFF];
+        return lookUpGlyph(character);
+    }
     std::int32_t advance(std::uint32_t glyph);
     int unitsPerEm() const { return unitsPerEm_; }
     LineMetrics lineMetrics(double size) const;
     hb_font_t* shapingFont() const { return font_; }
 
     // Notes a glyph drawn for `text`; the first text a glyph is drawn for is what it extracts as.
-    void use(std::uint32_t glyph, std::u16string_view text);
+    void use(std::uint32_t glyph, std::u16string_view text) {
+        if (glyph >= noted_.size() || !noted_[glyph])
+            noteUse(glyph, text);
+    }
 
     int objectNumber() const { return objectNumber_; }
     const std::string& resourceName() const { return resourceName_; }
@@ -57,6 +66,9 @@ class FontProgram {
     static constexpr std::uint32_t Unknown = 0xFFFFFFFF;
     using GlyphPage = std::array<Glyph, 256>;
 
+    Glyph lookUpGlyph(char32_t character);
+    void noteUse(std::uint32_t glyph, std::u16string_view text);
+
     FontFace face_;
     hb_blob_t* blob_ = nullptr;
     hb_face_t* hbFace_ = nullptr;
@@ -67,6 +79,7 @@ class FontProgram {
     std::string resourceName_;
     std::vector<std::unique_ptr<GlyphPage>> glyphPages_; // by character / 256, up to U+10FFFF
     hb_set_t* used_ = nullptr;
+    std::vector<bool> noted_; // used_ by glyph, answered without a call
     std::map<std::uint32_t, std::u16string> text_;
 };
 

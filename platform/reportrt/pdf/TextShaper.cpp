@@ -129,8 +129,18 @@ const ShapedText& TextShaper::shape(const QString& text, FontStyle& style) {
 void TextShaper::mapCharacters(const QString& text, FontStyle& style, ShapedText& shaped) {
     // The runs' glyph arrays of the text mapped before are used again.
     std::size_t runs = 0;
+    GlyphRun* run = nullptr;
+    const auto* characters = reinterpret_cast<const char16_t*>(text.utf16());
+    bool missing = false;
+    // Advances add up in font units, run by run: one division a run rather than one a character.
+    std::int64_t runAdvance = 0;
     shaped.width = 0;
-    shaped.needsActualText = false;
+    const auto endRun = [&] {
+        if (run)
+            shaped.width +=
+                static_cast<double>(runAdvance) * style.font.size / run->font.program->unitsPerEm();
+        runAdvance = 0;
+    };
     forEachCodePoint(text, [&](const CodePoint& point) {
         const char32_t character = drawnCharacter(point.value);
         FontUse font = style.primary;
@@ -140,20 +150,26 @@ void TextShaper::mapCharacters(const QString& text, FontStyle& style, ShapedText
                 font = *other;
                 glyph = font.program->glyph(character);
             }
-        if (runs == 0 || !(shaped.runs[runs - 1].font == font)) {
+        if (!run || !(run->font == font)) {
+            endRun();
             if (runs == shaped.runs.size())
                 shaped.runs.emplace_back();
-            shaped.runs[runs].font = font;
-            shaped.runs[runs].glyphs.clear();
-            ++runs;
+            run = &shaped.runs[runs++];
+            run->font = font;
+            run->glyphs.clear();
         }
-        shaped.runs[runs - 1].glyphs.push_back({glyph.id, glyph.advance, 0, 0});
+        run->glyphs.push_back({glyph.id, glyph.advance, 0, 0});
+        runAdvance += glyph.advance;
         // All missing characters share the one box: only the text itself tells them apart.
-        shaped.needsActualText = shaped.needsActualText || glyph.id == 0;
-        font.program->use(glyph.id, character == point.value ? units(text, point.at, point.length) : u" ");
-        shaped.width += glyph.advance * style.font.size / font.program->unitsPerEm();
+        missing = missing || glyph.id == 0;
+        font.program->use(
+            glyph.id, character == point.value
+                          ? std::u16string_view(characters + point.at, static_cast<std::size_t>(point.length))
+                          : u" ");
     });
+    endRun();
     shaped.runs.resize(runs);
+    shaped.needsActualText = missing;
 }
 
 FontUse TextShaper::fontFor(FontStyle& style, char32_t character, const FontUse* previous) {
