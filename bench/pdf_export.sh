@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # PDF of 100,000 records (the sales example, about 1,900 A4 pages), side by side in one run:
-#   quillrun        the whole export: SQLite, layout (two passes, for "Page N of M"), PDF writing
+#   quillrun        the whole export: SQLite, layout (once; the pages wait for "Page N of M" in a
+#                   temporary file), PDF writing
 #   ReportLab       bench/reportlab_records.py, the same text runs from a CSV file, DejaVu Sans embedded
 #   QPdfWriter      bench/BarePdfLoop.cpp, the same text runs drawn with Qt, no layout
 #   content stream  bench/BareContentStreamLoop.cpp, the same text runs written straight into deflated
