@@ -68,20 +68,6 @@ void appendHex4(std::string& out, unsigned value) {
     out.append(digits, sizeof digits);
 }
 
-void appendGlyphCode(std::string& out, unsigned code) {
-    const char bytes[] = {static_cast<char>(code >> 8), static_cast<char>(code)};
-    const auto special = [](char byte) { return byte == '(' || byte == ')' || byte == '\\' || byte == '\r'; };
-    if (!special(bytes[0]) && !special(bytes[1])) {
-        out.append(bytes, sizeof bytes);
-        return;
-    }
-    for (const char byte : bytes) {
-        if (special(byte))
-            out += '\\';
-        out += byte == '\r' ? 'r' : byte;
-    }
-}
-
 std::string textString(std::u16string_view text) {
     std::string out = "<FEFF";
     for (const char16_t unit : text)

@@ -209,6 +209,9 @@ TEST(PdfWriter, TextReadsBackAndEachFontIsOneEmbeddedSubset) {
     twoMakers.family = QStringLiteral("Nimbus Sans");
     second.elements.push_back(textElement(QStringLiteral("PostScript outlines"), QRectF(220, 270, 200, 14),
                                           Qt::AlignLeft, twoMakers));
+    // In DejaVu Sans the glyph codes of E, F, y and * hold the bytes "(", ")", "\\" and a carriage
+    // return, which a content stream must escape.
+    second.elements.push_back(textElement(QStringLiteral("*Eyrie Fields*"), QRectF(20, 290, 200, 14)));
     const QString path = dir.filePath("scripts.pdf");
     writePdf(path, {scriptsPage(), second});
 
@@ -219,6 +222,7 @@ TEST(PdfWriter, TextReadsBackAndEachFontIsOneEmbeddedSubset) {
             EXPECT_EQ(text.count(word), 4) << word.toStdString();
     EXPECT_TRUE(text.contains("Fallback family"));
     EXPECT_TRUE(text.contains("PostScript outlines"));
+    EXPECT_TRUE(text.contains("*Eyrie Fields*"));
     EXPECT_TRUE(text.contains("Title:") || toolOutput("pdfinfo", {path}).contains("Täst"));
 
     const QStringList fonts = toolOutput("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
