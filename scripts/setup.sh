@@ -14,8 +14,9 @@ build_and_run=(
     libcurl4-openssl-dev libgmime-3.0-dev ca-certificates
     # page layout: a font fontconfig finds (without one, PDFs come out without text)
     fontconfig fonts-dejavu-core
-    # PDF: fonts found through fontconfig, shaped and subset with HarfBuzz, measured with FreeType
-    libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev zlib1g-dev
+    # PDF: fonts found through fontconfig, shaped and subset with HarfBuzz, measured with FreeType;
+    # streams deflated by zlib, and by libdeflate when they fit in memory whole
+    libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev zlib1g-dev libdeflate-dev
     # spreadsheet and word-processor exports
     libxlsxwriter-dev libzip-dev
     # printing

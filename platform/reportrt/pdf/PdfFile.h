@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+struct libdeflate_compressor;
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +30,8 @@ class PdfFile {
     void writeObject(int number, std::string_view body);
 
     // A deflated stream object whose data arrives in pieces; its length follows as an object of
-    // its own, so the data never has to be held whole.
+    // its own, so the data never has to be held whole. Data of up to a megabyte (a page's content,
+    // mostly) is deflated in one piece, which is faster; a longer stream, piece by piece.
     void beginStream(int number, std::string_view dictionary);
     void streamData(std::string_view data);
     void endStream();
@@ -45,11 +48,15 @@ class PdfFile {
   private:
     void write(std::string_view bytes);
     void deflateInto(std::string_view data, int flush);
+    void deflateWhole(std::string_view data);
 
     QIODevice& out_;
     long long written_ = 0;
     std::vector<long long> offsets_; // by object number - 1; -1 until written
     z_stream zlib_{};
+    libdeflate_compressor* whole_ = nullptr;
+    std::string pending_; // the stream's data until it is too long to deflate whole
+    bool piecewise_ = false;
     std::string compressed_;
     int streamLength_ = 0;
     long long streamStart_ = 0;
