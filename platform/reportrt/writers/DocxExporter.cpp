@@ -3,9 +3,9 @@
 #include "api/Error.h"
 #include "api/ReportErrors.h"
 #include "reportrt/common/RuntimeSource.h"
+#include "reportrt/common/TemporaryOutput.h"
 #include "reportrt/layout/Paginator.h"
 #include "reportrt/layout/PictureData.h"
-#include "reportrt/common/TemporaryOutput.h"
 
 #include <QCryptographicHash>
 

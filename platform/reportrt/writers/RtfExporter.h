@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reportrt/writers/GridExporter.h"
 #include "reportrt/common/TemporaryOutput.h"
+#include "reportrt/writers/GridExporter.h"
 
 #include <QIODevice>
 

@@ -1,8 +1,8 @@
 #include "reportrt/writers/XlsExporter.h"
 
 #include "reportrt/common/FieldText.h"
-#include "reportrt/writers/DocumentPicture.h"
 #include "reportrt/common/TemporaryOutput.h"
+#include "reportrt/writers/DocumentPicture.h"
 
 namespace qr::reportrt {
 
