@@ -29,13 +29,13 @@ double sectionsHeight(const ReportDefinition& report, SectionDef::Kind kind) {
 }
 
 void fill(const ReportDefinition& report, RecordCursor& records, const LayoutServices& services,
-          const PageSink& sink, GroupTotals* collect, const GroupTotals* known) {
+          const PageSink& sink, const GroupTotals* known) {
     ReportFiller* filler = nullptr;
     Paginator paginator(
         pageFrame(report.page), [&](BandRole role) { return filler->pageBands(role); },
         sectionsHeight(report, SectionDef::Kind::PageHeader),
         sectionsHeight(report, SectionDef::Kind::PageFooter), sink);
-    ReportFiller reportFiller(report, records, services, paginator, paginator.bodyCapacity(), collect, known);
+    ReportFiller reportFiller(report, records, services, paginator, paginator.bodyCapacity(), nullptr, known);
     filler = &reportFiller;
     reportFiller.run();
     paginator.finish();
@@ -88,7 +88,7 @@ void layoutKeptPages(const ReportDefinition& report,
     GroupTotals groupTotals;
     if (totalsFirst)
         groupTotals = collectGroupTotals(report, *openRecords(), services);
-    fill(report, *openRecords(), services, sink, nullptr, totalsFirst ? &groupTotals : nullptr);
+    fill(report, *openRecords(), services, sink, totalsFirst ? &groupTotals : nullptr);
 }
 
 } // namespace qr::reportrt

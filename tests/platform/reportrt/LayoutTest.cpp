@@ -224,6 +224,25 @@ TEST(Layout, AReportThatCountsItsPagesReadsItsRecordsOnceAndHandsOnEveryPageWhol
     }
 }
 
+// Writing the waiting pages takes a while too: a cancel then still ends the run.
+TEST(Layout, ARunCanBeCancelledWhileItsWaitingPagesAreHandedOn) {
+    const Rows rows = salesRows(10, {"N"});
+    LayoutServices services;
+    // One call a record while laying out; the calls after those come while the pages are handed on.
+    int calls = 0;
+    services.progress = [&](qlonglong) { return ++calls <= rows.size(); };
+    int pages = 0;
+    try {
+        layoutReport(
+            report(PagedBody), [&] { return std::make_unique<ListCursor>(SalesColumns, rows); }, services,
+            [&](Page&&) { ++pages; });
+        FAIL() << "expected the run to be cancelled";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.number(), runtime::errors::Cancelled);
+    }
+    EXPECT_EQ(pages, 0);
+}
+
 TEST(Layout, PagesThatWaitForTheirCountFailWithTheUsualErrorWithoutATemporaryFile) {
     // A file where the temporary folder should be: no file can be made in it, not even by root.
     QTemporaryFile notAFolder;
