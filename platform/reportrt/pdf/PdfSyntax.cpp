@@ -11,29 +11,31 @@ namespace qr::reportrt::pdf {
 namespace {
 
 // Every coordinate of every page passes here, and a precision-driven to_chars costs a general
-// printf; scaled integers give the same digits at a fraction of the cost.
+// printf; a scaled integer's digits, set right to left and appended at once, cost a fraction of it.
 bool appendFixedPoint(std::string& out, double value, int decimals) {
     static constexpr std::array<double, 5> Scales{1, 10, 100, 1000, 10000};
     if (decimals < 0 || decimals >= static_cast<int>(Scales.size()) || !(std::abs(value) < 1e12))
         return false;
-    long long scaled = std::llround(value * Scales[static_cast<std::size_t>(decimals)]);
-    if (scaled < 0) {
-        out += '-';
-        scaled = -scaled;
+    const long long scaled = std::llround(value * Scales[static_cast<std::size_t>(decimals)]);
+    auto digits = static_cast<unsigned long long>(scaled < 0 ? -scaled : scaled);
+    std::array<char, 32> text{};
+    char* at = text.data() + text.size();
+    bool fraction = false; // a digit after the point is set: the zeros before it are not trailing
+    for (int place = 0; place < decimals; ++place, digits /= 10) {
+        const auto digit = static_cast<char>('0' + digits % 10);
+        fraction = fraction || digit != '0';
+        if (fraction)
+            *--at = digit;
     }
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), scaled).ptr;
-    std::string_view text(digits.data(), static_cast<std::size_t>(end - digits.data()));
-    const auto whole = static_cast<std::ptrdiff_t>(text.size()) - decimals;
-    out.append(whole > 0 ? text.substr(0, static_cast<std::size_t>(whole)) : "0");
-    std::string_view fraction = whole > 0 ? text.substr(static_cast<std::size_t>(whole)) : text;
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.remove_suffix(1);
-    if (!fraction.empty()) {
-        out += '.';
-        out.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(-whole, 0)), '0');
-        out.append(fraction);
-    }
+    if (fraction)
+        *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0);
+    if (scaled < 0)
+        *--at = '-';
+    out.append(at, text.data() + text.size());
     return true;
 }
 
