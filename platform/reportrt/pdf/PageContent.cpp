@@ -4,6 +4,8 @@
 #include "reportrt/layout/PictureFit.h"
 #include "reportrt/pdf/PdfSyntax.h"
 
+#include <array>
+
 namespace qr::reportrt::pdf {
 
 namespace {
@@ -90,13 +92,21 @@ void PageContent::rectangle(const QRectF& r) {
 }
 
 void PageContent::setColor(QRgb color, QRgb& current, const char* operatorName) {
-    if (qRgb(qRed(color), qGreen(color), qBlue(color)) == current)
+    // Conditional colours switch on every other line: the 256 components are written once.
+    static const std::array<std::string, 256> components = [] {
+        std::array<std::string, 256> written;
+        for (int part = 0; part < 256; ++part) {
+            appendNumber(written[part], part / 255.0, 4);
+            written[part] += ' ';
+        }
+        return written;
+    }();
+    const QRgb opaque = color | 0xff000000u;
+    if (opaque == current)
         return;
-    current = qRgb(qRed(color), qGreen(color), qBlue(color));
-    for (const int part : {qRed(color), qGreen(color), qBlue(color)}) {
-        appendNumber(out_, part / 255.0, 4);
-        out_ += ' ';
-    }
+    current = opaque;
+    for (const int part : {qRed(color), qGreen(color), qBlue(color)})
+        out_ += components[part];
     out_ += operatorName;
     out_ += '\n';
 }
@@ -173,7 +183,8 @@ void PageContent::text(const PageElement& element) {
     const bool clip = width > r.width() + Tolerance || line.ascent + line.descent > r.height() + Tolerance;
     // Set outside the clip's q ... Q, so that what is set stays known after it.
     setColor(element.color, fillColor_, "rg");
-    setColor(element.color, strokeColor_, "RG"); // a synthetic bold strokes its glyphs
+    textColor_ = element.color;
+    const QRgb strokeBefore = strokeColor_;
     const double widthBefore = lineWidth_;
     const FontProgram* fontBefore = font_;
     const double sizeBefore = fontSize_;
@@ -206,6 +217,7 @@ void PageContent::text(const PageElement& element) {
     if (clip) {
         out_ += "Q\n";
         // The state before q comes back.
+        strokeColor_ = strokeBefore;
         lineWidth_ = widthBefore;
         font_ = fontBefore;
         fontSize_ = sizeBefore;
@@ -225,6 +237,7 @@ void PageContent::glyphs(const GlyphRun& run, double size, double& x, double y) 
     }
     if (run.font.embolden != emboldened_) {
         if (run.font.embolden) {
+            setColor(textColor_, strokeColor_, "RG");
             setLineWidth(size * EmboldenStroke);
             out_ += "2 Tr\n";
         } else {

@@ -44,6 +44,7 @@ class PageContent {
     bool textAtOrigin_ = false; // no text placed yet since BT
     QRgb fillColor_ = 0;
     QRgb strokeColor_ = 0;
+    QRgb textColor_ = 0; // what a synthetic bold strokes its glyphs in
 };
 
 } // namespace qr::reportrt::pdf

@@ -192,6 +192,34 @@ TEST(PdfWriter, DrawsTheMissingGlyphBox) {
     EXPECT_GT(inkedPixels(render(path, 96)), 40);
 }
 
+// A bold the font lacks is drawn by stroking the glyphs' outlines, which must take the text's colour,
+// also after a clipped text of that colour ended its own graphics state.
+TEST(PdfWriter, StrokesASyntheticBoldInItsTextsColour) {
+    QTemporaryDir dir;
+    FontDef bold;
+    bold.bold = true;
+    bold.size = 40;
+    std::vector<PageElement> elements;
+    for (const QRectF& box : {QRectF(10, 5, 60, 50), QRectF(10, 60, 200, 50)}) {
+        elements.push_back(textElement(QStringLiteral("你好世界"), box, Qt::AlignLeft, bold));
+        elements.back().color = qRgb(200, 0, 0);
+    }
+    const QString path = dir.filePath("bold.pdf");
+    writePdf(path, {Page{1, 220, 120, elements, {}}});
+    toolOutput("pdftoppm", {"-r", "96", "-png", "-singlefile", path, path});
+    const QImage image(path + ".png");
+    int red = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red() > 150 && pixel.green() < 80;
+            dark += pixel.red() < 100 && pixel.green() < 100;
+        }
+    EXPECT_GT(red, 500);
+    EXPECT_EQ(dark, 0);
+}
+
 // Every word reads back in reading order, ligature-free, the characters no font has included as the
 // box they show as; the fonts are embedded once each, as subsets, whatever number of pages and
 // styles use them, and a family nobody has falls back as Qt falls back.
