@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Times a PDF export of 100,000 records that shows two formula fields and colours one field by a
-# formula against the same report showing two plain fields, interleaved, RUNS times each (default
-# 5). Prints the median CPU seconds (user + system) of both and their ratio. Goal: ratio within 1.25
-# (formulas are read once per run and computed once per record).
+# formula against reports showing plain fields, interleaved, RUNS times each (default 5). Prints the
+# median CPU seconds (user + system) of each and the ratios. Goal: within 1.25 of the same report
+# with plain fields (formulas are read once per run and computed once per record).
 # The plain report prints shorter texts, unformatted and in one colour, so part of that ratio is the
-# output's own cost. A third report prints exactly what the formula report prints, the two values
-# computed by an SQLite view and the same colour formula: formulas against it is the cost of the
-# formula fields alone.
+# output's own cost. Two more reports print exactly what the formula report prints, the two values
+# computed by an SQLite view: in one colour (the same report with plain fields, the ratio the goal
+# is for: formula fields and the colour formula together) and with the same colour formula (the
+# formula fields alone).
 # Usage: bench/formula_fields.sh [path/to/quillrun]  (default: builds build-release/quillrun)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,13 +45,14 @@ report '<formulas><formula name="Value">{F.amount} * {F.quantity}</formula>
     <field source="@Tag" x="350" width="80" height="10"/>' "$colour" >"$work/formulas.rpt"
 report '' '<field source="F.value" x="290" width="60" height="10" format="#,##0.00"/>
     <field source="F.tag" x="350" width="80" height="10"/>' "$colour" facts_shown >"$work/same.rpt"
+sed "s/ $colour//" "$work/same.rpt" >"$work/fields.rpt"
 
 cpu_seconds() { # command...
     local TIMEFORMAT='%3U %3S' measured
     measured=$({ time "$@" >/dev/null 2>&1; } 2>&1)
     awk -v t="$measured" 'BEGIN { split(t, p, " "); print p[1] + p[2] }'
 }
-reports="plain formulas same"
+reports="plain formulas same fields"
 for file in $reports; do : >"$work/$file.times"; done
 for _ in $(seq "$runs"); do
     for file in $reports; do
@@ -60,15 +62,20 @@ done
 for file in $reports; do
     [ -s "$work/$file.pdf" ] || { echo "the $file run wrote no PDF" >&2; exit 1; }
 done
-cmp -s <(pdftotext "$work/formulas.pdf" -) <(pdftotext "$work/same.pdf" -) ||
-    { echo "the view's report should print what the formula report prints" >&2; exit 1; }
+for file in same fields; do
+    cmp -s <(pdftotext "$work/formulas.pdf" -) <(pdftotext "$work/$file.pdf" -) ||
+        { echo "the view's $file report should print what the formula report prints" >&2; exit 1; }
+done
 
 p=$(median <"$work/plain.times")
 f=$(median <"$work/formulas.times")
 s=$(median <"$work/same.times")
+v=$(median <"$work/fields.times")
 printf 'records: 100000, PDF, %d runs each, CPU seconds\n' "$runs"
-printf 'plain fields                                     median %.3f s\n' "$p"
+printf 'plain fields, shorter texts                      median %.3f s\n' "$p"
 printf 'two formula fields, a colour formula             median %.3f s\n' "$f"
 printf 'the same texts from a view, the colour formula   median %.3f s\n' "$s"
-awk -v p="$p" -v f="$f" 'BEGIN { printf "ratio formulas/plain: %.3f (goal within 1.25)\n", f / p }'
-awk -v s="$s" -v f="$f" 'BEGIN { printf "ratio formulas/same texts from the view: %.3f\n", f / s }'
+printf 'the same texts from a view, one colour           median %.3f s\n' "$v"
+awk -v v="$v" -v f="$f" 'BEGIN { printf "ratio formulas/the same report with plain fields: %.3f (goal within 1.25)\n", f / v }'
+awk -v s="$s" -v f="$f" 'BEGIN { printf "ratio formulas/same texts and colour formula: %.3f\n", f / s }'
+awk -v p="$p" -v f="$f" 'BEGIN { printf "ratio formulas/plain fields with shorter texts: %.3f\n", f / p }'
