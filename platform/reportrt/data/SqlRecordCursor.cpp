@@ -122,14 +122,25 @@ QString buildRecordQuery(const ReportDefinition& report, const QList<FieldRef>& 
                                                 ? conditions.first()
                                                 : '(' + conditions.join(QStringLiteral(") AND (")) + ')');
     QStringList order;
-    if (split)
-        order << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END").arg(key) << key + " ASC";
+    // A column already ordered on cannot change the order again, but naming it twice keeps SQLite
+    // from reading through an index on the order: it would sort every run of equal keys first.
+    QStringList ordered;
+    const auto orderBy = [&](const QString& column, bool descending) {
+        if (ordered.contains(column))
+            return;
+        ordered.append(column);
+        order.append(column + (descending ? " DESC" : " ASC"));
+    };
+    if (split) {
+        order << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END").arg(key);
+        orderBy(key, false);
+    }
     // An order on a formula field is made once the formula fields are computed.
     if (!ordersByFormulaField(report)) {
         for (const GroupDef& group : report.groups)
-            order.append(writer.column(group.field) + (group.descending ? " DESC" : " ASC"));
+            orderBy(writer.column(group.field), group.descending);
         for (const SortDef& sort : report.sorts)
-            order.append(writer.column(sort.field) + (sort.descending ? " DESC" : " ASC"));
+            orderBy(writer.column(sort.field), sort.descending);
     }
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(", ");

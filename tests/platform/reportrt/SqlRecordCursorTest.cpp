@@ -223,6 +223,42 @@ TEST_F(SqlRecordCursorTest, KeptSavedDataIsReadInsteadOfTheDatabase) {
     EXPECT_FALSE(report->hasSavedData());
 }
 
+// A group field sorted on again orders once, by the group's direction, so that SQLite reads
+// through an index on the order instead of sorting each group's records before the first.
+TEST_F(SqlRecordCursorTest, AFieldOrderedTwiceOrdersOnceByItsFirstDirection) {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plan");
+    db.setDatabaseName(dir_.filePath("shop.db"));
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec("CREATE INDEX orders_by_cust ON orders (cust, id)");
+    const auto orderedBy = [&](const QByteArray& groupOrder) {
+        const QByteArray tables =
+            R"(<tables><table name="Orders" location="orders" logOnServerName="shop.db"/></tables>
+            <sort><field name="Orders.cust"/><field name="Orders.id"/></sort>
+            <groups><group field="Orders.cust" order=")" +
+            groupOrder + R"("/></groups>)";
+        definition_ = std::make_shared<ReportDefinition>(readReportDefinition(
+            R"(<report formatVersion="1">)" + tables +
+                R"(<sections><section kind="details"><field source="Orders.id"/></section></sections></report>)",
+            "t.rpt"));
+        QSqlQuery plan(db);
+        EXPECT_TRUE(plan.exec("EXPLAIN QUERY PLAN " +
+                              buildRecordQuery(*definition_, {FieldRef{"Orders", "id"}}, *db.driver())));
+        QStringList steps;
+        while (plan.next())
+            steps.append(plan.value(3).toString());
+        QStringList ids;
+        ReportDocument report(definition_, *definition_, dir_.path());
+        for (const QStringList& row : readAll(*report.records().open()))
+            ids.append(row.first());
+        return std::pair(steps.join("; "), ids);
+    };
+    const auto [ascendingPlan, ascending] = orderedBy("ascending");
+    EXPECT_FALSE(ascendingPlan.contains("TEMP B-TREE")) << ascendingPlan.toStdString();
+    EXPECT_EQ(ascending, (QStringList{"11", "10", "12", "13"}));
+    EXPECT_EQ(orderedBy("descending").second, (QStringList{"13", "10", "12", "11"}));
+    db.close();
+}
+
 // Shares of a burst split the keys between them exactly: numeric keys in the database (negative
 // ones too), text keys by hash as they arrive; each key's records come together.
 TEST_F(SqlRecordCursorTest, BurstSharesCoverEveryKeyOnce) {
