@@ -18,6 +18,17 @@ size_t qHash(const ElementStyle& style, size_t seed) {
                       style.color, style.background, number(style.fit), number(style.grown));
 }
 
+std::uint32_t SharedPageParts::styleAfter(std::int64_t before, const ElementStyle& style) {
+    const auto slot = static_cast<std::size_t>(before + 1);
+    if (slot < followers_.size() && followers_[slot] != 0 && styles[followers_[slot] - 1] == style)
+        return followers_[slot] - 1;
+    const std::uint32_t index = styles.intern(style);
+    if (slot >= followers_.size())
+        followers_.resize(slot + 1);
+    followers_[slot] = index + 1;
+    return index;
+}
+
 bool KeptPicture::operator==(const KeptPicture& other) const {
     return picture->bytes == other.picture->bytes && picture->mimeType == other.picture->mimeType;
 }
@@ -52,7 +63,8 @@ StoredPage::StoredPage(const Page& page, SharedPageParts& parts)
         stored.bottom = static_cast<float>(rect.bottom());
         stored.textEnd = static_cast<std::uint32_t>(text_.size());
         stored.style =
-            parts.styles.intern({kind, role, font, align, format, lineWidth, color, background, fit, grown});
+            parts.styleAfter(index == 0 ? -1 : std::int64_t{elements_[index - 1].style},
+                             {kind, role, font, align, format, lineWidth, color, background, fit, grown});
         stored.value = static_cast<std::uint32_t>(storeValue(value, sameText, extras_, parts.otherValues));
         stored.hasPicture = picture != nullptr;
         if (picture)

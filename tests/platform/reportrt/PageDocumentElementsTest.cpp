@@ -115,6 +115,9 @@ TEST(PageDocumentElementsTest, EveryKindAndFieldComesBackAsItWasLaidOut) {
     PageDocument document;
     document.append(pageOf(1, elements));
     document.append(pageOf(2, {elements.back()}));
+    // The same styles in another order: each follows another style than it did before.
+    const std::vector<PageElement> reversed(elements.rbegin(), elements.rend());
+    document.append(pageOf(3, reversed));
     document.finish();
 
     const Page page = document.page(1);
@@ -125,6 +128,12 @@ TEST(PageDocumentElementsTest, EveryKindAndFieldComesBackAsItWasLaidOut) {
     for (std::size_t i = 0; i < elements.size(); ++i) {
         SCOPED_TRACE(i);
         expectSameElement(page.elements[i], elements[i]);
+    }
+    const Page again = document.page(3);
+    ASSERT_EQ(again.elements.size(), reversed.size());
+    for (std::size_t i = 0; i < reversed.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectSameElement(again.elements[i], reversed[i]);
     }
     // Equal pictures are kept once, whichever element brought them.
     EXPECT_EQ(document.page(2).elements.front().picture, page.elements.back().picture);
