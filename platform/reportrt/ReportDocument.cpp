@@ -7,6 +7,7 @@
 #include "reportrt/common/AtomicFile.h"
 #include "reportrt/common/RuntimeSource.h"
 #include "reportrt/common/TerminalProgress.h"
+#include "reportrt/definition/ReadAheadRecordCursor.h"
 #include "reportrt/layout/ReportLayout.h"
 #include "reportrt/pdf/PdfTextMeasure.h"
 #include "reportrt/writers/PdfExporter.h"
@@ -219,8 +220,18 @@ void ReportDocument::prepareLayout() {
 }
 
 void ReportDocument::layOutPages(const PageSink& sink, const Progress& progress) {
+    // The records are read on a thread of their own while the pages are laid out. A subreport
+    // reads the same connection from the layout's thread, so a report with one reads in turn.
+    const bool readAhead = definition_.subreports.empty();
     layoutKeptPages(
-        definition_, [this] { return records_.open(); }, layoutServices(progress), sink);
+        definition_,
+        [this, readAhead]() -> std::unique_ptr<RecordCursor> {
+            auto records = records_.open();
+            if (!readAhead)
+                return records;
+            return std::make_unique<ReadAheadRecordCursor>(std::move(records));
+        },
+        layoutServices(progress), sink);
 }
 
 void ReportDocument::handConnectionsTo(QThread* thread) {
