@@ -8,9 +8,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace qr::reportrt {
@@ -80,22 +84,88 @@ bool isHalfway(double number, int decimals) {
     return std::isfinite(scaled) && scaled == std::floor(scaled) && std::fmod(scaled, 2) == 1;
 }
 
+// Room for the digits of any double in fixed notation, with their separators.
+constexpr std::size_t DigitsRoom = 2 * std::numeric_limits<double>::max_exponent10 + 8;
+
+// `number` (not negative) rounded to `decimals` as a whole count of its last decimal, where scaling
+// by a power of ten settles it: the product is an integer below 2^53, and further from a half than
+// its own rounding error, so the rounding goes the way the exact number's would.
+std::optional<std::uint64_t> scaledDigits(double number, int decimals) {
+    constexpr double Powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    constexpr double Exact = 9007199254740992.0; // 2^53
+    if (decimals >= static_cast<int>(std::size(Powers)))
+        return std::nullopt;
+    const double scaled = number * Powers[decimals];
+    if (!(scaled < Exact))
+        return std::nullopt;
+    const double whole = std::floor(scaled);
+    const double fromHalf = scaled - whole - 0.5;
+    if (std::abs(fromHalf) <= std::max(scaled, 1.0) * 0x1p-50)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(whole) + (fromHalf > 0 ? 1 : 0);
+}
+
+// Writes the digits of `number` (not negative) rounded to `decimals` at `out`; returns their end.
+char* writeFixed(double number, int decimals, char* out, char* end) {
+    if (const std::optional<std::uint64_t> scaled = scaledDigits(number, decimals)) {
+        char text[32];
+        auto length = std::to_chars(text, text + sizeof text, *scaled).ptr - text;
+        if (length <= decimals) { // a digit before the point: 5 hundredths are 0.05
+            const auto zeros = decimals + 1 - length;
+            std::memmove(text + zeros, text, static_cast<std::size_t>(length));
+            std::fill(text, text + zeros, '0');
+            length += zeros;
+        }
+        const char* point = text + length - decimals;
+        out = std::copy(static_cast<const char*>(text), point, out);
+        if (decimals > 0) {
+            *out++ = '.';
+            out = std::copy(point, static_cast<const char*>(text) + length, out);
+        }
+        return out;
+    }
+    if (!isHalfway(number, decimals))
+        return std::to_chars(out, end, number, std::chars_format::fixed, decimals).ptr;
+    // An exact half, which to_chars would round to even: its digits end in a 5 one place further,
+    // and rounding away from zero adds one where that 5 is dropped. Room is left for a carry.
+    char* last = std::to_chars(out + 1, end, number, std::chars_format::fixed, decimals + 1).ptr - 1;
+    char* digitsEnd = decimals == 0 ? last - 1 : last; // without the 5, and the point before it
+    char* digit = digitsEnd - 1;
+    for (; digit > out; --digit) {
+        if (*digit == '.')
+            continue;
+        if (*digit != '9') {
+            ++*digit;
+            break;
+        }
+        *digit = '0';
+    }
+    if (digit == out) { // carried past the first digit
+        *out = '1';
+        return digitsEnd;
+    }
+    std::memmove(out, out + 1, static_cast<std::size_t>(digitsEnd - out - 1));
+    return digitsEnd - 1;
+}
+
 // The digits of `number` (not negative) rounded to `decimals`, with a comma between thousands when
 // grouping: as the C locale writes them, halves away from zero, without its cost on every value.
 QString fixedDigits(double number, int decimals, bool grouping) {
-    if (isHalfway(number, decimals)) // to_chars rounds an exact half to even
-        number = std::nextafter(number, std::numeric_limits<double>::infinity());
-    std::string digits(std::numeric_limits<double>::max_exponent10 + 3 + static_cast<std::size_t>(decimals),
-                       '\0');
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), number,
-                                       std::chars_format::fixed, decimals);
-    digits.resize(static_cast<std::size_t>(written.ptr - digits.data()));
-    if (grouping && std::isfinite(number)) {
-        const std::size_t point = std::min(digits.find('.'), digits.size());
-        for (std::size_t at = point; at > 3; at -= 3)
-            digits.insert(at - 3, 1, ',');
+    std::array<char, DigitsRoom> digits{};
+    const char* end = writeFixed(number, decimals, digits.data(), digits.data() + digits.size());
+    const auto size = static_cast<std::size_t>(end - digits.data());
+    if (!grouping || !std::isfinite(number))
+        return QString::fromLatin1(digits.data(), static_cast<qsizetype>(size));
+    const std::size_t point = std::min<std::size_t>(
+        static_cast<std::size_t>(std::find(digits.data(), digits.data() + size, '.') - digits.data()), size);
+    QString grouped;
+    grouped.reserve(static_cast<qsizetype>(size + point / 3));
+    for (std::size_t at = 0; at < size; ++at) {
+        if (at > 0 && at < point && (point - at) % 3 == 0)
+            grouped.append(QLatin1Char(','));
+        grouped.append(QLatin1Char(digits[at]));
     }
-    return QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
+    return grouped;
 }
 
 QString formatNumber(double number, const NumberPattern& pattern) {
@@ -104,6 +174,8 @@ QString formatNumber(double number, const NumberPattern& pattern) {
     const QString digits = fixedDigits(std::abs(number), pattern.decimals, pattern.grouping);
     const bool negative =
         number < 0 && std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= '1' && c <= '9'; });
+    if (!negative && pattern.prefix.isEmpty() && pattern.suffix.isEmpty())
+        return digits;
     return (negative ? QStringLiteral("-") : QString()) + pattern.prefix + digits + pattern.suffix;
 }
 

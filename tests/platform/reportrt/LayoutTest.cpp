@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace qr::reportrt {
 namespace {
@@ -412,13 +413,19 @@ TEST(ValueFormat, NumbersRoundAndGroupAsTheCLocaleDoes) {
     const double numbers[] = {0,          0.005,         0.015, 0.125,     1.005,      2.675,
                               999.995,    999.5,         1000,  12345.678, 999999.999, 1234567890.125,
                               1e15 + 0.3, 9.87654321e20, 1e300, -0.5,      -1234.5,    -1e-9};
-    for (const double number : numbers)
-        for (const int decimals : {0, 2, 3}) {
+    // And numbers of every size, where rounding by a scaled integer must agree with the exact digits.
+    std::vector<double> all(std::begin(numbers), std::end(numbers));
+    std::mt19937_64 random(23);
+    for (int i = 0; i < 20000; ++i)
+        all.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random), i % 64 - 12));
+    for (const double number : all)
+        for (const int decimals : {0, 2, 3, 9}) {
             const QString format = QStringLiteral("#,##0") + (decimals ? "." + QString(decimals, '0') : "");
             QString expected = grouped.toString(std::abs(number), 'f', decimals);
             if (number < 0 && expected.contains(QRegularExpression("[1-9]")))
                 expected.prepend('-');
-            EXPECT_EQ(formatValue(number, format), expected) << format.toStdString() << " " << number;
+            EXPECT_EQ(formatValue(number, format).toStdString(), expected.toStdString())
+                << format.toStdString() << " " << number;
         }
 }
 
