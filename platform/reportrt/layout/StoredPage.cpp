@@ -18,14 +18,13 @@ size_t qHash(const ElementStyle& style, size_t seed) {
                       style.color, style.background, number(style.fit), number(style.grown));
 }
 
-std::uint32_t SharedPageParts::styleAfter(std::int64_t before, const ElementStyle& style) {
-    const auto slot = static_cast<std::size_t>(before + 1);
-    if (slot < followers_.size() && followers_[slot] != 0 && styles[followers_[slot] - 1] == style)
-        return followers_[slot] - 1;
+std::uint32_t SharedPageParts::styleAt(std::size_t place, const ElementStyle& style) {
+    if (place < lastStyles_.size() && lastStyles_[place] != 0 && styles[lastStyles_[place] - 1] == style)
+        return lastStyles_[place] - 1;
     const std::uint32_t index = styles.intern(style);
-    if (slot >= followers_.size())
-        followers_.resize(slot + 1);
-    followers_[slot] = index + 1;
+    if (place >= lastStyles_.size())
+        lastStyles_.resize(place + 1);
+    lastStyles_[place] = index + 1;
     return index;
 }
 
@@ -63,8 +62,7 @@ StoredPage::StoredPage(const Page& page, SharedPageParts& parts)
         stored.bottom = static_cast<float>(rect.bottom());
         stored.textEnd = static_cast<std::uint32_t>(text_.size());
         stored.style =
-            parts.styleAfter(index == 0 ? -1 : std::int64_t{elements_[index - 1].style},
-                             {kind, role, font, align, format, lineWidth, color, background, fit, grown});
+            parts.styleAt(index, {kind, role, font, align, format, lineWidth, color, background, fit, grown});
         stored.value = static_cast<std::uint32_t>(storeValue(value, sameText, extras_, parts.otherValues));
         stored.hasPicture = picture != nullptr;
         if (picture)

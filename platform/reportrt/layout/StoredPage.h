@@ -44,17 +44,17 @@ size_t qHash(const KeptPicture& picture, size_t seed = 0);
 struct SharedPageParts {
     static constexpr int StyleBits = 26;
 
-    // The index of `style` for an element that follows one of style `before` (none: -1). Pages
-    // repeat their bands, so the style that followed last time is tried first: comparing a style
-    // costs a fraction of hashing it.
-    std::uint32_t styleAfter(std::int64_t before, const ElementStyle& style);
+    // The index of `style` for the element at `place` on its page. Pages repeat their bands, so
+    // the style at the same place on the page before is tried first: comparing a style costs a
+    // fraction of hashing it.
+    std::uint32_t styleAt(std::size_t place, const ElementStyle& style);
 
     InternTable<ElementStyle> styles{1U << StyleBits};
     InternTable<KeptPicture> pictures{UINT32_MAX};
     std::vector<QVariant> otherValues;
 
   private:
-    std::vector<std::uint32_t> followers_; // by the style before, plus one; the style itself, plus one
+    std::vector<std::uint32_t> lastStyles_; // by place: the style there on the page before, plus one
 };
 
 // A text element as search reads it, straight from the stored page.
