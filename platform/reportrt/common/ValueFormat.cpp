@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -84,9 +83,6 @@ bool isHalfway(double number, int decimals) {
     return std::isfinite(scaled) && scaled == std::floor(scaled) && std::fmod(scaled, 2) == 1;
 }
 
-// Room for the digits of any double in fixed notation, with their separators.
-constexpr std::size_t DigitsRoom = 2 * std::numeric_limits<double>::max_exponent10 + 8;
-
 // `number` (not negative) rounded to `decimals` as a whole count of its last decimal, where scaling
 // by a power of ten settles it: the product is an integer below 2^53, and further from a half than
 // its own rounding error, so the rounding goes the way the exact number's would.
@@ -151,21 +147,21 @@ char* writeFixed(double number, int decimals, char* out, char* end) {
 // The digits of `number` (not negative) rounded to `decimals`, with a comma between thousands when
 // grouping: as the C locale writes them, halves away from zero, without its cost on every value.
 QString fixedDigits(double number, int decimals, bool grouping) {
-    std::array<char, DigitsRoom> digits{};
+    // Kept from value to value: a report formats one on every record.
+    thread_local std::string digits, grouped;
+    digits.resize(std::numeric_limits<double>::max_exponent10 + 4 + static_cast<std::size_t>(decimals));
     const char* end = writeFixed(number, decimals, digits.data(), digits.data() + digits.size());
-    const auto size = static_cast<std::size_t>(end - digits.data());
     if (!grouping || !std::isfinite(number))
-        return QString::fromLatin1(digits.data(), static_cast<qsizetype>(size));
-    const std::size_t point = std::min<std::size_t>(
-        static_cast<std::size_t>(std::find(digits.data(), digits.data() + size, '.') - digits.data()), size);
-    QString grouped;
-    grouped.reserve(static_cast<qsizetype>(size + point / 3));
-    for (std::size_t at = 0; at < size; ++at) {
-        if (at > 0 && at < point && (point - at) % 3 == 0)
-            grouped.append(QLatin1Char(','));
-        grouped.append(QLatin1Char(digits[at]));
+        return QString::fromLatin1(digits.data(), end - digits.data());
+    const char* point = std::find(static_cast<const char*>(digits.data()), end, '.');
+    grouped.resize(digits.size() + digits.size() / 3);
+    char* out = grouped.data();
+    for (const char* digit = digits.data(); digit < end; ++digit) {
+        if (digit > digits.data() && digit < point && (point - digit) % 3 == 0)
+            *out++ = ',';
+        *out++ = *digit;
     }
-    return grouped;
+    return QString::fromLatin1(grouped.data(), out - grouped.data());
 }
 
 QString formatNumber(double number, const NumberPattern& pattern) {

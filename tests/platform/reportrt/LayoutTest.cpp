@@ -419,7 +419,7 @@ TEST(ValueFormat, NumbersRoundAndGroupAsTheCLocaleDoes) {
     for (int i = 0; i < 20000; ++i)
         all.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random), i % 64 - 12));
     for (const double number : all)
-        for (const int decimals : {0, 2, 3, 9}) {
+        for (const int decimals : {0, 2, 3, 9, 400}) {
             const QString format = QStringLiteral("#,##0") + (decimals ? "." + QString(decimals, '0') : "");
             QString expected = grouped.toString(std::abs(number), 'f', decimals);
             if (number < 0 && expected.contains(QRegularExpression("[1-9]")))
