@@ -178,6 +178,8 @@ QString fieldText(const QVariant& value) {
         const char* end = std::to_chars(std::begin(digits), std::end(digits), value.toLongLong()).ptr;
         return QString::fromLatin1(digits, end - digits);
     }
+    case QMetaType::QString: // the commonest value, without the detour through Qt's conversions
+        return *static_cast<const QString*>(value.constData());
     default:
         return value.toString();
     }
