@@ -122,6 +122,14 @@ ReportFiller::ReportFiller(const ReportDefinition& report, RecordCursor& records
         for (const ObjectDef& object : section.objects)
             if (object.type == ObjectDef::Type::Picture && !object.pictureFile.isEmpty())
                 filePictures_[&object] = picturesOf(services_).file(object.pictureFile);
+    // Each field object looks its column up once here rather than on every record.
+    for (const SectionDef& section : report.sections) {
+        std::vector<int>& columnOf = objectColumns_.emplace_back();
+        for (const ObjectDef& object : section.objects)
+            columnOf.push_back(object.type == ObjectDef::Type::DatabaseField
+                                   ? columns_.value(object.field.qualifiedName(), -1)
+                                   : -1);
+    }
 }
 
 void ReportFiller::run() {
@@ -362,7 +370,7 @@ void ReportFiller::addObject(Band& band, const ObjectDef& object, BandRole role,
             services_.showParameters ? services_.showParameters(object.text, object.format) : object.text;
         break;
     case Type::DatabaseField:
-        showValue(value(object.field));
+        showValue(fieldValue(section, object));
         break;
     case Type::Summary:
         if (const auto& totals = summaryTotals(section); totals.contains(object.field.qualifiedName()))
@@ -451,8 +459,15 @@ std::shared_ptr<const PagePicture> ReportFiller::picture(const ObjectDef& object
     return picturesOf(services_).field(object, value(object.field));
 }
 
-QVariant ReportFiller::value(const FieldRef& field) const {
+const QVariant& ReportFiller::value(const FieldRef& field) const {
     return current_[column(field)];
+}
+
+const QVariant& ReportFiller::fieldValue(const SectionDef& section, const ObjectDef& object) const {
+    const auto sectionIndex = static_cast<std::size_t>(&section - report_.sections.data());
+    const auto objectIndex = static_cast<std::size_t>(&object - section.objects.data());
+    const int known = objectColumns_[sectionIndex][objectIndex];
+    return known >= 0 ? current_[known] : value(object.field);
 }
 
 int ReportFiller::column(const FieldRef& field) const {

@@ -82,7 +82,9 @@ class ReportFiller {
     void openGroups(int fromLevel);
     void closeGroups(int downToLevel, bool atEnd = false);
     void flushKept();
-    QVariant value(const FieldRef& field) const;
+    const QVariant& value(const FieldRef& field) const;
+    // The value a field object of one of the report's sections shows for the current record.
+    const QVariant& fieldValue(const SectionDef& section, const ObjectDef& object) const;
     int column(const FieldRef& field) const;
     // The value of a formatting formula for the current record.
     QVariant conditionValue(const Formula& formula);
@@ -105,6 +107,8 @@ class ReportFiller {
         int column;
     };
     mutable QHash<const FieldRef*, FieldColumn> fieldColumns_;
+    // Per section and object of the report, the record column of a field object (-1: none found).
+    std::vector<std::vector<int>> objectColumns_;
     QList<QVariant> current_;
     qlonglong recordNumber_ = 0;
     // Per scope (0 the report, N group N), the totals of each summarised field.
