@@ -4,6 +4,7 @@
 #include "reportrt/common/ValueFormat.h"
 #include "reportrt/definition/ReportFileReader.h"
 #include "reportrt/layout/ReportLayout.h"
+#include "reportrt/layout/SummaryTotal.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -377,6 +378,27 @@ TEST(Layout, AHugeValueIsCutToWhatItsFieldCanShow) {
     EXPECT_GT(shown[0].size(), 100) << "the text should fill its line";
     EXPECT_LT(shown[0].size(), 1000) << "the text should be cut";
     EXPECT_TRUE(huge.startsWith(shown[0]));
+}
+
+TEST(SummaryTotal, MinimumAndMaximumOrderValuesOfOneTypeOrMixed) {
+    struct Case {
+        QVariantList values;
+        QVariant minimum, maximum;
+    };
+    const Case cases[] = {
+        {{3.5, -1.0, 2.25}, -1.0, 3.5},
+        {{qlonglong(5), qlonglong(-3), qlonglong(10)}, qlonglong(-3), qlonglong(10)},
+        {{qlonglong(2), 1.5, qlonglong(1)}, qlonglong(1), qlonglong(2)},
+        {{QString("b"), QString("a"), QString("c")}, QString("a"), QString("c")},
+        {{QVariant(), 4.0, QVariant()}, 4.0, 4.0},
+    };
+    for (const Case& c : cases) {
+        SummaryTotal total;
+        for (const QVariant& value : c.values)
+            total.add(value);
+        EXPECT_EQ(total.result("minimum"), c.minimum) << c.minimum.toString().toStdString();
+        EXPECT_EQ(total.result("maximum"), c.maximum) << c.maximum.toString().toStdString();
+    }
 }
 
 TEST(ValueFormat, NumbersAndDatesFollowTheirFormat) {
