@@ -5,10 +5,18 @@
 
 namespace qr::viewer {
 
+namespace {
+
+// Pages waiting in their full form take about 300 bytes an element: this keeps them to a few
+// megabytes, a fraction of a second of layout.
+constexpr std::size_t RoomForElements = 50'000;
+
+} // namespace
+
 LayoutThread::LayoutThread(std::shared_ptr<runtime::Report> report, reportrt::PagedReport& paged,
-                           QObject* receiver, std::function<void()> firstPage, std::function<void()> ended)
+                           QObject* receiver, std::function<void()> takeNow, std::function<void()> ended)
     : report_(std::move(report)), paged_(paged), home_(receiver->thread()), receiver_(receiver),
-      firstPage_(std::move(firstPage)), thread_(QThread::create([this] { layOut(); })) {
+      takeNow_(std::move(takeNow)), thread_(QThread::create([this] { layOut(); })) {
     thread_->setObjectName(QStringLiteral("layout"));
     QObject::connect(thread_.get(), &QThread::finished, receiver, std::move(ended), Qt::QueuedConnection);
     paged_.handConnectionsTo(thread_.get());
@@ -18,6 +26,14 @@ LayoutThread::LayoutThread(std::shared_ptr<runtime::Report> report, reportrt::Pa
 LayoutThread::~LayoutThread() {
     cancel();
     thread_->wait();
+}
+
+void LayoutThread::cancel() {
+    {
+        const std::lock_guard lock(waitingMutex_);
+        cancelled_ = true;
+    }
+    taken_.notify_all();
 }
 
 void LayoutThread::layOut() {
@@ -32,19 +48,28 @@ void LayoutThread::layOut() {
 }
 
 void LayoutThread::handOver(reportrt::Page&& page) {
-    bool first = false;
-    {
-        const std::lock_guard lock(waitingMutex_);
-        waiting_.push_back(std::move(page));
-        first = !std::exchange(anyPage_, true);
-    }
-    if (first) // shown at once, not at the next hand-over
-        QMetaObject::invokeMethod(receiver_, firstPage_, Qt::QueuedConnection);
+    std::unique_lock lock(waitingMutex_);
+    waitingElements_ += page.elements.size();
+    waiting_.push_back(std::move(page));
+    const bool first = !std::exchange(anyPage_, true);
+    const bool full = waitingElements_ >= RoomForElements;
+    if (!first && !full)
+        return;
+    // The first page is shown at once, not at the next hand-over; full room is taken at once too.
+    QMetaObject::invokeMethod(receiver_, takeNow_, Qt::QueuedConnection);
+    // The layout's own check for cancelling comes after this page.
+    taken_.wait(lock, [this] { return waitingElements_ < RoomForElements || cancelled_; });
 }
 
 std::vector<reportrt::Page> LayoutThread::takePages() {
-    const std::lock_guard lock(waitingMutex_);
-    return std::exchange(waiting_, {});
+    std::vector<reportrt::Page> pages;
+    {
+        const std::lock_guard lock(waitingMutex_);
+        pages = std::exchange(waiting_, {});
+        waitingElements_ = 0;
+    }
+    taken_.notify_all();
+    return pages;
 }
 
 } // namespace qr::viewer
