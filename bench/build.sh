@@ -81,3 +81,45 @@ sales_db() { # records file
         INSERT INTO orders SELECT i, 1 + (i * 7) % 30, 1 + (i * 5) % 12,
             date('2026-01-01', '+' || (i % 365) || ' days'), 1 + i % 9 FROM n;"
 }
+
+# The grouped report of `records` orders ("Page N of M", group totals) the viewer benchmarks open:
+# orders.rpt reads orders.db, where SQLite must sort before the first record; indexed.rpt reads
+# indexed.db, which has an index on the report's order.
+orders_reports() { # folder records
+    local work=$1 records=$2 data
+    sqlite3 -bail "$work/orders.db" "CREATE TABLE orders (id INTEGER, region TEXT, customer TEXT, product TEXT, amount REAL);
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $records)
+        INSERT INTO orders SELECT i, 'Region ' || (i % 12), 'Customer ' || (i * 7 % 5000), 'Product ' || (i % 300),
+            (i % 1000) * 1.25 FROM n;"
+    cp "$work/orders.db" "$work/indexed.db"
+    sqlite3 -bail "$work/indexed.db" "CREATE INDEX orders_by_region ON orders (region, id);"
+    for data in orders indexed; do
+        cat >"$work/$data.rpt" <<XML
+<report formatVersion="1">
+  <summary><title>Orders by region</title></summary>
+  <tables><table name="Orders" location="orders" logOnServerName="$data.db"/></tables>
+  <sort><field name="Orders.region"/><field name="Orders.id"/></sort>
+  <groups><group field="Orders.region"/></groups>
+  <page paper="A4" orientation="portrait"/>
+  <sections>
+    <section kind="pageHeader" height="20">
+      <text width="60" height="14" bold="true">Order</text>
+      <text x="60" width="150" height="14" bold="true">Customer</text>
+      <text x="210" width="150" height="14" bold="true">Product</text>
+      <text x="400" width="80" height="14" bold="true" align="right">Amount</text></section>
+    <section kind="groupHeader" group="1" height="20">
+      <field source="Orders.region" width="200" height="14" bold="true"/></section>
+    <section kind="details" height="14">
+      <field source="Orders.id" width="60" height="12"/>
+      <field source="Orders.customer" x="60" width="150" height="12"/>
+      <field source="Orders.product" x="210" width="150" height="12"/>
+      <field source="Orders.amount" x="400" width="80" height="12" align="right" format="#,##0.00"/></section>
+    <section kind="groupFooter" group="1" height="20">
+      <summary function="sum" source="Orders.amount" x="400" width="80" height="12" align="right"
+               format="#,##0.00"/></section>
+    <section kind="pageFooter" height="20">
+      <special kind="pageNofM" x="400" y="4" width="120" height="12" align="right"/></section>
+  </sections></report>
+XML
+    done
+}

@@ -44,8 +44,9 @@ tests=(
     # fonts for Devanagari and Chinese, which the PDF test draws through fallback fonts, and
     # OpenType fonts with PostScript outlines
     fonts-lohit-deva fonts-wqy-microhei fonts-urw-base35
-    # benchmarks, and the PDF library the PDF export is compared with
-    libbenchmark-dev time hyperfine python3-reportlab
+    # benchmarks (valgrind counts the layout's instructions), and the PDF library the PDF export is
+    # compared with
+    libbenchmark-dev time hyperfine python3-reportlab valgrind
     # a burst as a job array on a private Slurm (tests/startup/slurm_burst_test.sh)
     slurm-wlm munge
 )
