@@ -2,6 +2,7 @@
 
 #include "api/ReportErrors.h"
 #include "platform/reportrt/SqliteFixture.h"
+#include "platform/viewer/HeldReport.h"
 #include "reportrt/data/PasswordHash.h"
 #include "viewer/PageView.h"
 
@@ -73,11 +74,15 @@ TEST_F(ViewerTest, ReportsABadEditedFormula) {
 
 TEST_F(ViewerTest, CancelStopsTheLayoutAndKeepsThePagesShown) {
     makeOrders(3000);
-    QObject::connect(&viewer_->pageView(), &PageView::currentPageChanged, viewer_.get(), [this](int page) {
-        if (page == 1) // the first page is on screen while the rest is laid out: the user cancels
-            viewer_->findChild<QPushButton*>("cancelLayout")->click();
+    // The records stop coming after the first pages until the user has cancelled.
+    const auto report = openHeldReport(writeReport(), dir_.path(), {1000});
+    QObject::connect(&viewer_->pageView(), &PageView::currentPageChanged, viewer_.get(), [&](int page) {
+        if (page != 1)
+            return;
+        viewer_->findChild<QPushButton*>("cancelLayout")->click();
+        report->letOn();
     });
-    view(openReport());
+    view(report);
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_.front().number(), runtime::errors::Cancelled);
     EXPECT_GE(viewer_->pageView().pageCount(), 1);

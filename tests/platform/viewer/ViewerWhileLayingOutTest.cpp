@@ -1,8 +1,7 @@
+#include "platform/viewer/HeldReport.h"
 #include "platform/viewer/ViewerFixture.h"
 
 #include "reportrt/ReportApplication.h"
-#include "reportrt/ReportDocument.h"
-#include "reportrt/definition/ReportFileReader.h"
 #include "viewer/PageView.h"
 
 #include <QAction>
@@ -13,65 +12,11 @@
 #include <QProgressBar>
 #include <QTest>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-
 namespace qr::viewer::testing {
 namespace {
 
-// A report whose records stop coming at given counts until the test lets them on: a data source
-// that is slow exactly where the test wants it.
-class HeldReport : public reportrt::ReportDocument {
-  public:
-    HeldReport(const std::shared_ptr<const reportrt::ReportDefinition>& definition, const QString& folder,
-               std::vector<qlonglong> stops)
-        : ReportDocument(definition, *definition, folder), stops_(std::move(stops)) {}
-
-    void layOutPages(const reportrt::PageSink& sink, const Progress& progress) override {
-        ReportDocument::layOutPages(sink, [&](qlonglong records) {
-            holdAt(records);
-            return progress(records);
-        });
-    }
-
-    bool held() {
-        const std::lock_guard lock(mutex_);
-        return held_;
-    }
-    void letOn() {
-        const std::lock_guard lock(mutex_);
-        held_ = false;
-        ++next_;
-        moved_.notify_all();
-    }
-
-  private:
-    void holdAt(qlonglong records) {
-        std::unique_lock lock(mutex_);
-        if (next_ >= stops_.size() || records != stops_[next_])
-            return;
-        held_ = true;
-        // Bounded: a layout on the window's thread would otherwise hold the test for good.
-        moved_.wait_for(lock, std::chrono::seconds(20), [&] { return !held_; });
-    }
-
-    std::vector<qlonglong> stops_;
-    std::size_t next_ = 0;
-    bool held_ = false;
-    std::mutex mutex_;
-    std::condition_variable moved_;
-};
-
 class ViewerWhileLayingOut : public ViewerTest {
   public:
-    std::shared_ptr<HeldReport> openHeldReport(std::vector<qlonglong> stops) {
-        const QString file = writeReport();
-        const auto definition = std::make_shared<const reportrt::ReportDefinition>(
-            reportrt::readReportDefinition(reportrt::readReportFileText(file), file));
-        return std::make_shared<HeldReport>(definition, dir_.path(), std::move(stops));
-    }
-
     // Lets the window's events run until `done`, bounded.
     static bool waitFor(const std::function<bool()>& done) {
         QDeadlineTimer deadline(20000);
@@ -85,7 +30,7 @@ class ViewerWhileLayingOut : public ViewerTest {
 
 TEST_F(ViewerWhileLayingOut, TheWindowAnswersAndAJumpAheadLandsOnceThePageIsLaidOut) {
     makeOrders(4000);
-    const auto report = openHeldReport({300, 3000});
+    const auto report = openHeldReport(writeReport(), dir_.path(), {300, 3000});
     viewer_->setReportSource(report);
     viewer_->viewReport();
     PageView& pages = viewer_->pageView();
@@ -128,7 +73,7 @@ TEST_F(ViewerWhileLayingOut, TheWindowAnswersAndAJumpAheadLandsOnceThePageIsLaid
 
 TEST_F(ViewerWhileLayingOut, AJumpBeyondTheLastPageEndsOnTheLastAndCancelLeavesItWhereItIs) {
     makeOrders(400);
-    auto report = openHeldReport({100});
+    auto report = openHeldReport(writeReport(), dir_.path(), {100});
     viewer_->setReportSource(report);
     viewer_->viewReport();
     PageView& pages = viewer_->pageView();
@@ -142,7 +87,7 @@ TEST_F(ViewerWhileLayingOut, AJumpBeyondTheLastPageEndsOnTheLastAndCancelLeavesI
     EXPECT_EQ(pageNumberText(), QString::number(pages.pageCount()));
 
     // Cancelled on the way to a page: the view stays on the pages there, the jump is dropped.
-    report = openHeldReport({100});
+    report = openHeldReport(writeReport(), dir_.path(), {100});
     viewer_->setReportSource(report);
     viewer_->viewReport();
     ASSERT_TRUE(waitFor([&] { return report->held() && pages.pageCount() > 0; }));
