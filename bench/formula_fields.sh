@@ -5,7 +5,7 @@
 # with plain fields (formulas are read once per run and computed once per record).
 # The plain report prints shorter texts, unformatted and in one colour, so part of that ratio is the
 # output's own cost. Two more reports print exactly what the formula report prints, the two values
-# computed by an SQLite view: in one colour (the same report with plain fields, the ratio the goal
+# stored in a table of their own: in one colour (the same report with plain fields, the ratio the goal
 # is for: formula fields and the colour formula together) and with the same colour formula (the
 # formula fields alone).
 # Usage: bench/formula_fields.sh [path/to/quillrun]  (default: builds build-release/quillrun)
@@ -18,8 +18,9 @@ bench_work_folder
 offscreen_session "$work"
 
 facts_db "$work/bench.db" 7
-sqlite3 -bail "$work/bench.db" "CREATE VIEW facts_shown AS SELECT *, amount * quantity AS value,
-    upper(label) || ' #' || quantity AS tag FROM facts"
+sqlite3 -bail "$work/bench.db" "CREATE TABLE facts_shown (id INTEGER PRIMARY KEY, label TEXT,
+    amount REAL, day TEXT, quantity INTEGER, value REAL, tag TEXT);
+    INSERT INTO facts_shown SELECT *, amount * quantity, upper(label) || ' #' || quantity FROM facts"
 colour="colorFormula=\"if {F.quantity} &gt; 50 then Color('red')\""
 report() { # formulas, the two fields shown, the amount's attributes, the table
     cat <<XML
@@ -64,7 +65,7 @@ for file in $reports; do
 done
 for file in same fields; do
     cmp -s <(pdftotext "$work/formulas.pdf" -) <(pdftotext "$work/$file.pdf" -) ||
-        { echo "the view's $file report should print what the formula report prints" >&2; exit 1; }
+        { echo "the $file report from stored values should print what the formula report prints" >&2; exit 1; }
 done
 
 p=$(median <"$work/plain.times")
@@ -74,8 +75,8 @@ v=$(median <"$work/fields.times")
 printf 'records: 100000, PDF, %d runs each, CPU seconds\n' "$runs"
 printf 'plain fields, shorter texts                      median %.3f s\n' "$p"
 printf 'two formula fields, a colour formula             median %.3f s\n' "$f"
-printf 'the same texts from a view, the colour formula   median %.3f s\n' "$s"
-printf 'the same texts from a view, one colour           median %.3f s\n' "$v"
+printf 'the same texts stored, the colour formula        median %.3f s\n' "$s"
+printf 'the same texts stored, one colour                median %.3f s\n' "$v"
 awk -v v="$v" -v f="$f" 'BEGIN { printf "ratio formulas/the same report with plain fields: %.3f (goal within 1.25)\n", f / v }'
 awk -v s="$s" -v f="$f" 'BEGIN { printf "ratio formulas/same texts and colour formula: %.3f\n", f / s }'
 awk -v p="$p" -v f="$f" 'BEGIN { printf "ratio formulas/plain fields with shorter texts: %.3f\n", f / p }'
