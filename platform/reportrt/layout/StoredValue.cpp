@@ -23,11 +23,11 @@ ValueTag storeString(const QString& value, const QString& text, std::string& out
 }
 
 ValueTag storeDateTime(const QDateTime& value, std::string& out, std::vector<QVariant>& others) {
-    const Qt::TimeSpec spec = value.timeSpec();
-    if (!value.isValid() || (spec != Qt::LocalTime && spec != Qt::UTC))
+    const Qt::TimeSpec zone = value.timeSpec();
+    if (!value.isValid() || (zone != Qt::LocalTime && zone != Qt::UTC))
         return storeOther(value, out, others);
     appendBytes(out, value.toMSecsSinceEpoch());
-    appendBytes(out, static_cast<std::uint8_t>(spec));
+    appendBytes(out, static_cast<std::uint8_t>(zone));
     return ValueTag::DateTime;
 }
 

@@ -24,7 +24,7 @@ enum class ValueTag : std::uint8_t {
     SameAsText, // a string equal to the element's text
     String,     // length and UTF-16
     Date,       // Julian day
-    DateTime,   // milliseconds since the epoch and the time spec, local or UTC
+    DateTime,   // milliseconds since the epoch and whether it is local time or UTC
     Other,      // index into the other values
 };
 inline constexpr int ValueTagBits = 4;

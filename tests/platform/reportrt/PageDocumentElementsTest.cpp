@@ -34,7 +34,7 @@ void expectSameElement(const PageElement& actual, const PageElement& expected) {
     EXPECT_EQ(actual.value.typeId(), value.typeId());
     EXPECT_EQ(actual.value.isNull(), value.isNull());
     EXPECT_EQ(actual.value, value);
-    EXPECT_EQ(actual.value.toString(), value.toString()) << "the time spec of a date-time";
+    EXPECT_EQ(actual.value.toString(), value.toString()) << "whether a date-time is local or UTC";
     EXPECT_EQ(actual.format, format);
     EXPECT_EQ(actual.lineWidth, lineWidth);
     EXPECT_EQ(actual.color, color);
