@@ -17,7 +17,6 @@ class PageSpool {
   public:
     // Throws qr::Error 20550 when the page cannot be written.
     void append(const Page& page, qlonglong records);
-    int pageCount() const { return pages_; }
     // Hands on every page in order, with the page count in the fields that show it. Throws
     // qr::Error 20550 when the file cannot be read back.
     void replay(const std::function<void(Page&&, qlonglong records)>& sink);

@@ -183,7 +183,6 @@ void PageContent::text(const PageElement& element) {
     const bool clip = width > r.width() + Tolerance || line.ascent + line.descent > r.height() + Tolerance;
     // Set outside the clip's q ... Q, so that what is set stays known after it.
     setColor(element.color, fillColor_, "rg");
-    textColor_ = element.color;
     const QRgb strokeBefore = strokeColor_;
     const double widthBefore = lineWidth_;
     const FontProgram* fontBefore = font_;
@@ -205,7 +204,7 @@ void PageContent::text(const PageElement& element) {
     const double baseline = pageHeight_ - r.top() - line.ascent;
     forEachPiece(element.text, [&](const QString& piece) {
         for (const GlyphRun& run : (onePiece ? *shaped : shaper_.shape(piece, style)).runs)
-            glyphs(run, size, x, baseline);
+            glyphs(run, size, element.color, x, baseline);
     });
     out_ += "ET\n";
     if (actualText)
@@ -224,7 +223,7 @@ void PageContent::text(const PageElement& element) {
     }
 }
 
-void PageContent::glyphs(const GlyphRun& run, double size, double& x, double y) {
+void PageContent::glyphs(const GlyphRun& run, double size, QRgb color, double& x, double y) {
     FontProgram& program = *run.font.program;
     if (font_ != &program || fontSize_ != size) {
         out_ += '/';
@@ -237,7 +236,7 @@ void PageContent::glyphs(const GlyphRun& run, double size, double& x, double y) 
     }
     if (run.font.embolden != emboldened_) {
         if (run.font.embolden) {
-            setColor(textColor_, strokeColor_, "RG");
+            setColor(color, strokeColor_, "RG"); // a synthetic bold strokes its glyphs
             setLineWidth(size * EmboldenStroke);
             out_ += "2 Tr\n";
         } else {

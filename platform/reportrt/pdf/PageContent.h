@@ -21,7 +21,7 @@ class PageContent {
 
   private:
     void text(const PageElement& element);
-    void glyphs(const GlyphRun& run, double size, double& x, double y);
+    void glyphs(const GlyphRun& run, double size, QRgb color, double& x, double y);
     void stroke(const PageElement& element);
     void picture(const PageElement& element);
     void rectangle(const QRectF& r);
@@ -44,7 +44,6 @@ class PageContent {
     bool textAtOrigin_ = false; // no text placed yet since BT
     QRgb fillColor_ = 0;
     QRgb strokeColor_ = 0;
-    QRgb textColor_ = 0; // what a synthetic bold strokes its glyphs in
 };
 
 } // namespace qr::reportrt::pdf

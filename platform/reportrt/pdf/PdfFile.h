@@ -5,11 +5,11 @@
 
 #include <zlib.h>
 
-struct libdeflate_compressor;
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct libdeflate_compressor;
 
 namespace qr::reportrt::pdf {
 

@@ -130,7 +130,6 @@ void TextShaper::mapCharacters(const QString& text, FontStyle& style, ShapedText
     // The runs' glyph arrays of the text mapped before are used again.
     std::size_t runs = 0;
     GlyphRun* run = nullptr;
-    const auto* characters = reinterpret_cast<const char16_t*>(text.utf16());
     bool missing = false;
     // Advances add up in font units, run by run: one division a run rather than one a character.
     std::int64_t runAdvance = 0;
@@ -162,10 +161,7 @@ void TextShaper::mapCharacters(const QString& text, FontStyle& style, ShapedText
         runAdvance += glyph.advance;
         // All missing characters share the one box: only the text itself tells them apart.
         missing = missing || glyph.id == 0;
-        font.program->use(
-            glyph.id, character == point.value
-                          ? std::u16string_view(characters + point.at, static_cast<std::size_t>(point.length))
-                          : u" ");
+        font.program->use(glyph.id, character == point.value ? units(text, point.at, point.length) : u" ");
     });
     endRun();
     shaped.runs.resize(runs);
